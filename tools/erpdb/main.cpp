@@ -1,0 +1,54 @@
+// erpdb: creates demo ERP databases and runs Oracle statements on them.
+#include "command.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace erpdb::tool {
+
+namespace {
+std::vector<Command> &registry()
+{
+    static std::vector<Command> list;
+    return list;
+}
+} // namespace
+
+const std::vector<Command> &commands()
+{
+    return registry();
+}
+
+CommandRegistrar::CommandRegistrar(Command command)
+{
+    registry().push_back(std::move(command));
+}
+
+} // namespace erpdb::tool
+
+namespace {
+void usage(FILE *out)
+{
+    std::fprintf(out, "usage: erpdb COMMAND [ARGS...]   (erpdb COMMAND --help for its options)\n\n");
+    auto list = erpdb::tool::commands();
+    std::sort(list.begin(), list.end(), [](auto &a, auto &b) { return a.name < b.name; });
+    for (const auto &c : list)
+        std::fprintf(out, "  %-10s %s\n", c.name.c_str(), c.summary.c_str());
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc < 2 || !std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h")) {
+        usage(argc < 2 ? stderr : stdout);
+        return argc < 2 ? 2 : 0;
+    }
+    for (const auto &c : erpdb::tool::commands()) {
+        if (c.name == argv[1])
+            return c.run(std::vector<std::string>(argv + 2, argv + argc));
+    }
+    std::fprintf(stderr, "erpdb: unknown command '%s'\n", argv[1]);
+    usage(stderr);
+    return 2;
+}
