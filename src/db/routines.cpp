@@ -6,24 +6,16 @@
 namespace erpdb {
 
 namespace {
-// A deque keeps the addresses findRoutine hands out stable as routines arrive.
 std::deque<RoutineSpec> &registry()
 {
     static std::deque<RoutineSpec> routines;
     return routines;
 }
-
-std::vector<RoutineSpec> &snapshot()
-{
-    static std::vector<RoutineSpec> list;
-    return list;
-}
 } // namespace
 
 void registerRoutine(RoutineSpec spec)
 {
-    registry().push_back(spec);
-    snapshot().push_back(std::move(spec));
+    registry().push_back(std::move(spec));
 }
 
 const RoutineSpec *findRoutine(std::string_view qualifiedName)
@@ -34,9 +26,9 @@ const RoutineSpec *findRoutine(std::string_view qualifiedName)
     return it == routines.end() ? nullptr : &*it;
 }
 
-const std::vector<RoutineSpec> &allRoutines()
+const std::deque<RoutineSpec> &allRoutines()
 {
-    return snapshot();
+    return registry();
 }
 
 std::string sqliteFunctionName(std::string_view qualifiedName)

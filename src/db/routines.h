@@ -5,6 +5,7 @@
 #include "sql_type.h"
 #include "variant.h"
 
+#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -38,7 +39,8 @@ struct RoutineSpec {
 ERPDB_EXPORT void registerRoutine(RoutineSpec spec);
 // nullptr when no routine has that qualified upper-case name.
 ERPDB_EXPORT const RoutineSpec *findRoutine(std::string_view qualifiedName);
-ERPDB_EXPORT const std::vector<RoutineSpec> &allRoutines();
+// In order of registration; addresses stay valid as routines arrive.
+ERPDB_EXPORT const std::deque<RoutineSpec> &allRoutines();
 // The name under which a routine is registered as an SQLite function on
 // every connection: the qualified name with '.' replaced by "__".
 ERPDB_EXPORT std::string sqliteFunctionName(std::string_view qualifiedName);
