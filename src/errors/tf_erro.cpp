@@ -1,0 +1,138 @@
+#include "tf_erro.h"
+
+#include "error_pictures.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QToolButton>
+
+namespace {
+const QColor kNavy(0x00, 0x00, 0x80);
+}
+
+TF_Erro::TF_Erro(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+{
+    setObjectName("F_Erro");
+    setWindowTitle(QStringLiteral("Mensagem"));
+    setFixedSize(479, 208);
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    setPalette(palette);
+
+    Image1 = new QLabel(this);
+    Image1->setObjectName("Image1");
+    Image1->setGeometry(0, 0, 479, 208);
+    Image1->setPixmap(errorDialogBackground(Image1->size()));
+
+    Image2 = new QLabel(this);
+    Image2->setObjectName("Image2");
+    Image2->setGeometry(164, 14, 53, 57);
+    Image2->setPixmap(errorDialogIcon(Image2->size()));
+
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName("Memo1");
+    Memo1->setGeometry(159, 71, 305, 90);
+    Memo1->setReadOnly(true);
+    Memo1->setFrameShape(QFrame::NoFrame);
+    Memo1->setFont(QFont("MS Sans Serif", 8));
+    QPalette memoPalette = Memo1->palette();
+    memoPalette.setColor(QPalette::Text, kNavy);
+    memoPalette.setColor(QPalette::Base, Qt::white);
+    Memo1->setPalette(memoPalette);
+
+    SpeedButton1 = new QToolButton(this);
+    SpeedButton1->setObjectName("SpeedButton1");
+    SpeedButton1->setGeometry(270, 169, 100, 25);
+    SpeedButton1->setText(QStringLiteral("&OK"));
+    SpeedButton1->setAutoRaise(true);
+    SpeedButton1->setCursor(Qt::PointingHandCursor);
+    QFont bold = SpeedButton1->font();
+    bold.setBold(true);
+    SpeedButton1->setFont(bold);
+    QPalette buttonPalette = SpeedButton1->palette();
+    buttonPalette.setColor(QPalette::ButtonText, kNavy);
+    SpeedButton1->setPalette(buttonPalette);
+    connect(SpeedButton1, &QToolButton::clicked, this, &TF_Erro::SpeedButton1Click);
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName("PopupMenu1");
+    Copiarinformaestcnicas1 = PopupMenu1->addAction(QStringLiteral("Copiar informações técnicas"));
+    Copiarinformaestcnicas1->setObjectName("Copiarinformaestcnicas1");
+    connect(Copiarinformaestcnicas1, &QAction::triggered, this,
+            &TF_Erro::Copiarinformaestcnicas1Click);
+    Fechar1 = PopupMenu1->addAction(QStringLiteral("Fechar"));
+    Fechar1->setObjectName("Fechar1");
+    // Enter closes the dialog wherever the focus is, the memo included.
+    Fechar1->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    Fechar1->setShortcutContext(Qt::WindowShortcut);
+    addAction(Fechar1);
+    connect(Fechar1, &QAction::triggered, this, &TF_Erro::SpeedButton1Click);
+
+    Memo1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Memo1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { PopupMenu1->popup(Memo1->mapToGlobal(pos)); });
+}
+
+void TF_Erro::setMessageTranslator(MessageTranslator translator)
+{
+    m_translator = std::move(translator);
+}
+
+void TF_Erro::Translate(QObject *, const std::exception &error)
+{
+    showReadableMessage(QString::fromUtf8(error.what()));
+}
+
+void TF_Erro::showReadableMessage(const QString &raw)
+{
+    m_sMensagemTecnica = raw;
+    QString readable;
+    if (m_translator) {
+        // When the database itself cannot be asked (the connection is gone),
+        // the raw text is shown rather than a second error escaping.
+        try {
+            readable = m_translator(raw).value_or(QString());
+        } catch (const std::exception &) {
+            readable = raw;
+        }
+    } else {
+        readable = raw;
+    }
+    Memo1->setPlainText(readable);
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    exec();
+}
+
+void TF_Erro::SpeedButton1Click()
+{
+    done(QDialog::Accepted);
+}
+
+void TF_Erro::Copiarinformaestcnicas1Click()
+{
+    QGuiApplication::clipboard()->setText(
+        errorClipboardText(Memo1->toPlainText(), m_sMensagemTecnica));
+}
+
+QString errorClipboardText(const QString &shownMessage, const QString &technicalMessage)
+{
+    // Each entry ends with CR LF; the shown message's own last line too, which
+    // leaves two empty lines before the technical header.
+    const QString crlf = QStringLiteral("\r\n");
+    QString text = QStringLiteral("****** Mensagem Exibida ******") + crlf;
+    if (!shownMessage.isEmpty()) {
+        const QStringList lines = shownMessage.split('\n');
+        text += lines.join(crlf) + crlf;
+    }
+    text += crlf;
+    text += crlf;
+    text += QStringLiteral("****** Mensagem Técnica ******") + crlf;
+    text += technicalMessage + crlf;
+    return text;
+}
