@@ -1,4 +1,5 @@
 #include "forms/num_edit_rules.h"
+#include "qt_printers.h"
 
 #include <gtest/gtest.h>
 

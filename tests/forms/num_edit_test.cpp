@@ -1,5 +1,6 @@
 #include "forms/num_edit.h"
 #include "platform/ui/testing/recorders.h"
+#include "qt_printers.h"
 #include "widget_fixture.h"
 
 #include <QLineEdit>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sql_data_set.h"
+
 #include <QTableView>
 
 namespace ui {
@@ -23,8 +25,15 @@ public:
     // The field behind a column: the header's FieldNameRole, else its title.
     QString fieldName(int column) const;
 
+    // The query behind the grid's rows (not owned); none by default.
+    SqlDataSet *dataSet() const { return m_dataSet; }
+    void setDataSet(SqlDataSet *dataSet) { m_dataSet = dataSet; }
+
 signals:
     void titleClicked(int column);
+
+private:
+    SqlDataSet *m_dataSet = nullptr;
 };
 
 } // namespace ui
