@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+struct sqlite3;
+
 namespace erpdb::erp {
 
 struct DemoOptions {
@@ -20,6 +22,6 @@ ERPDB_EXPORT void createDemoDatabase(const std::string &path, const DemoOptions 
 // Creates the ERP schema (tables, indexes, views, users table) in an open,
 // empty database; used by createDemoDatabase and by tests that bring their
 // own rows.
-ERPDB_EXPORT void createSchema(struct sqlite3 *db);
+ERPDB_EXPORT void createSchema(sqlite3 *db);
 
 } // namespace erpdb::erp
