@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/erp/users.h"
 #include "db/erpdb_export.h"
 
 #include <cstdint>
@@ -13,6 +14,8 @@ struct DemoOptions {
     // Number of shipped boxes.
     std::int64_t boxes = 20000;
     std::uint64_t seed = 1;
+    // Cost of the demo users' password hashes; tests pick Minimum.
+    PasswordCost passwordCost = PasswordCost::Interactive;
 };
 
 // Writes a new ERP database file with the schema and deterministic demo data
