@@ -246,7 +246,7 @@ void Generation::finishPage()
         BandContext ctx{&m_main->reader, &m_main->sumValues, m_page->number, m_printTime,
                         &m_document};
         const BandResult band = layoutBand(*def.pageFooter, ctx);
-        placeItems(band.items, 0, band.items.size(), def.page.margins.left(), top);
+        placeItems(band.items, 0, band.items.size(), def.page.margins.left(), top, false);
     }
     m_page = nullptr;
     ++m_finished;
@@ -261,11 +261,18 @@ void Generation::fit(double height)
 }
 
 void Generation::placeItems(const std::vector<PageItem> &items, std::size_t from, std::size_t to,
-                      double x, double y)
+                            double x, double y, bool clip)
 {
     for (std::size_t i = from; i < to; ++i) {
         PageItem item = items[i];
         item.rect.translate(x, y);
+        // Only a band taller than a whole page reaches past the body: it is
+        // cut at the page footer rather than drawn over it.
+        if (clip && item.rect.bottom() > m_bodyBottom + epsilon) {
+            if (item.rect.top() >= m_bodyBottom)
+                continue;
+            item.rect.setBottom(m_bodyBottom);
+        }
         m_page->items.push_back(std::move(item));
     }
 }

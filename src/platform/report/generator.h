@@ -44,7 +44,7 @@ private:
     void placeBand(const BandDef *band, Runner &runner);
     void fit(double height);
     void placeItems(const std::vector<PageItem> &items, std::size_t from, std::size_t to, double x,
-              double y);
+                    double y, bool clip = true);
 
     Report &m_report;
     Document m_document;

@@ -153,6 +153,26 @@ TEST(ReportEngine, MemoGrowsPushingItemsBelowAndTheBand)
     EXPECT_NEAR(notes[1]->rect.height(), 4, 1e-6);
 }
 
+TEST(ReportEngine, ABandTallerThanAPageIsCutAtTheBottomAndTheRunGoesOn)
+{
+    auto report = loadTestReport("stretch");
+    QStringList lines;
+    for (int i = 0; i < 200; ++i)
+        lines << QStringLiteral("linha %1").arg(i);
+    MemoryDataSource rows({"CODE", "NOTE"}, {{1, "curta"}, {2, lines.join(u'\n')}, {3, "x"}});
+    MemoryDataSource lots({"LOTE"});
+    report->setDataSource(&rows);
+    report->setDataSource("lots", &lots);
+    Generation run(*report);
+    run.generateAll();
+    ASSERT_EQ(run.pageCount(), 3);
+    const PageItem *tall = run.document().page(1)->find("note");
+    ASSERT_NE(tall, nullptr);
+    EXPECT_NEAR(tall->rect.top(), 6.35, 1e-6); // moved to a page of its own
+    EXPECT_NEAR(tall->rect.bottom(), 297 - 6.35, 1e-6);
+    EXPECT_EQ(run.document().page(2)->find("code")->text, "3");
+}
+
 TEST(ReportEngine, RegionsHideAsAWholeAndPushRelativeItems)
 {
     auto report = loadTestReport("stretch");
