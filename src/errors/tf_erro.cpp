@@ -2,20 +2,46 @@
 
 #include "error_pictures.h"
 
+#include "platform/ui/clipboard.h"
+#include "platform/ui/sql_resource.h"
+
+#include "db/query.h"
+
 #include <QApplication>
-#include <QClipboard>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QToolButton>
 
-namespace {
-const QColor kNavy(0x00, 0x00, 0x80);
+static void initErrorsResources()
+{
+    Q_INIT_RESOURCE(errors);
 }
 
-TF_Erro::TF_Erro(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+namespace {
+
+const QColor kNavy(0x00, 0x00, 0x80);
+
+// Asks the database for the readable form of a raw error text.
+std::optional<QString> translateWithDatabase(const QString &raw)
 {
+    erpdb::Query query;
+    query.setDatabaseName("Data_Base");
+    query.setSql(ui::sqlResourceLines(":/sql/errors/mensagem_erro.sql"));
+    query.paramByName("1").setAsString(raw.toStdString());
+    query.open();
+    if (query.eof() || query.fieldByName("MENSAGEM").isNull())
+        return std::nullopt;
+    return QString::fromStdString(query.fieldByName("MENSAGEM").asString());
+}
+
+} // namespace
+
+TF_Erro::TF_Erro(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_translator(translateWithDatabase)
+{
+    initErrorsResources();
     setObjectName("F_Erro");
     setWindowTitle(QStringLiteral("Mensagem"));
     setFixedSize(479, 208);
@@ -92,15 +118,11 @@ void TF_Erro::showReadableMessage(const QString &raw)
 {
     m_sMensagemTecnica = raw;
     QString readable;
-    if (m_translator) {
-        // When the database itself cannot be asked (the connection is gone),
-        // the raw text is shown rather than a second error escaping.
-        try {
-            readable = m_translator(raw).value_or(QString());
-        } catch (const std::exception &) {
-            readable = raw;
-        }
-    } else {
+    // When the database itself cannot be asked (the connection is gone),
+    // the raw text is shown rather than a second error escaping.
+    try {
+        readable = m_translator(raw).value_or(QString());
+    } catch (const std::exception &) {
         readable = raw;
     }
     Memo1->setPlainText(readable);
@@ -116,7 +138,7 @@ void TF_Erro::SpeedButton1Click()
 
 void TF_Erro::Copiarinformaestcnicas1Click()
 {
-    QGuiApplication::clipboard()->setText(
+    ui::clipboard().setText(
         errorClipboardText(Memo1->toPlainText(), m_sMensagemTecnica));
 }
 

@@ -27,6 +27,7 @@ public:
     // The application's exception handler.
     void Translate(QObject *sender, const std::exception &error);
 
+    // The database's kelda.pkg_erro.mensagem_erro by default.
     void setMessageTranslator(MessageTranslator translator);
     const QString &sMensagemTecnica() const { return m_sMensagemTecnica; }
 

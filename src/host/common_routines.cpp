@@ -1,0 +1,138 @@
+#include "common_routines.h"
+
+#include "platform/ui/sql_resource.h"
+
+#include "db/query.h"
+
+#include <QByteArray>
+
+void initHostResources()
+{
+    Q_INIT_RESOURCE(host);
+}
+
+namespace {
+
+constexpr const char *kConnection = "Data_Base";
+
+// A query of the routine's own on the library's connection, with the
+// statement of an SQL resource.
+std::unique_ptr<erpdb::Query> routineQuery(const char *resource,
+                                           const char *connection = kConnection)
+{
+    initHostResources();
+    auto query = std::make_unique<erpdb::Query>();
+    query->setDatabaseName(connection);
+    query->setSql(ui::sqlResourceLines(QString(":/sql/host/") + resource + ".sql"));
+    return query;
+}
+
+} // namespace
+
+QString GetNomeEmpresa(double codigo_empresa)
+{
+    if (codigo_empresa <= 0)
+        return QStringLiteral("<Todas>");
+    auto query = routineQuery("get_nome_empresa");
+    query->paramByName("empresa").setAsFloat(codigo_empresa);
+    query->open();
+    if (query->eof())
+        return {};
+    return QString::fromStdString(query->fieldByName("NOME").asString()).toUpper();
+}
+
+std::optional<QImage> GetLogotipo()
+{
+    try {
+        auto query = routineQuery("get_logotipo");
+        query->open();
+        if (query->eof() || query->fieldByName("LOGOTIPO").isNull())
+            return std::nullopt;
+        const auto &bytes = query->fieldByName("LOGOTIPO").asVariant().bytes();
+        QImage image;
+        if (!image.loadFromData(QByteArray(reinterpret_cast<const char *>(bytes.data()),
+                                           static_cast<qsizetype>(bytes.size()))))
+            return std::nullopt;
+        return image;
+    } catch (const std::exception &) {
+        // A report prints without a logo rather than not at all.
+        return std::nullopt;
+    }
+}
+
+QString GetUsuario()
+{
+    auto query = routineQuery("get_usuario");
+    query->open();
+    return QString::fromStdString(query->fieldByName("USER").asString());
+}
+
+erpdb::Variant BuscaCampo(const std::string &tabela, const std::string &campo,
+                          const std::string &campo_chave, const std::string &condicao,
+                          const erpdb::Variant &valor_chave)
+{
+    erpdb::Query query;
+    query.setDatabaseName("data_base");
+    query.addSql("SELECT " + campo + " FROM " + tabela + " WHERE " + campo_chave + " = :1");
+    if (!condicao.empty())
+        query.addSql("AND (" + condicao + ")");
+    query.paramByName("1").setAsString(valor_chave.toString());
+    query.open();
+    if (query.eof() || query.fields(0).isNull())
+        return erpdb::Variant::null();
+    return query.fields(0).asVariant();
+}
+
+erpdb::Variant GetEmpresa()
+{
+    auto query = routineQuery("get_empresa");
+    query->open();
+    return erpdb::Variant(query->fieldByName("EMPRESA").asInteger());
+}
+
+void SubstituiTextoSQL(erpdb::Query &query, const std::string &antigo, const std::string &novo)
+{
+    for (std::size_t i = 0; i < query.sql().size(); ++i)
+        query.setSqlLine(i, SubstituiTexto(query.sql()[i], antigo, novo));
+}
+
+double GetDataServidor()
+{
+    auto query = routineQuery("get_data_servidor");
+    query->open();
+    const double now = query->fieldByName("Data").asDateTime();
+    query->close();
+    return now;
+}
+
+std::string SubstituiTexto(const std::string &texto, const std::string &antigo,
+                           const std::string &novo)
+{
+    if (antigo.empty())
+        return texto;
+    std::string result;
+    std::size_t from = 0;
+    for (std::size_t at = texto.find(antigo); at != std::string::npos;
+         at = texto.find(antigo, from)) {
+        result.append(texto, from, at - from);
+        result += novo;
+        from = at + antigo.size();
+    }
+    result.append(texto, from, std::string::npos);
+    return result;
+}
+
+std::string LeParametrosSessao()
+{
+    auto query = routineQuery("le_parametros_sessao", "data_base");
+    query->open();
+    std::string lines;
+    for (; !query->eof(); query->next()) {
+        const std::string name =
+            SubstituiTexto(query->fieldByName("NAME").asString(), "*BDE*", "");
+        lines += name + "=" + query->fieldByName("C_VALUE").asString() + "\r\n";
+    }
+    query->setSql(ui::sqlResourceLines(":/sql/host/apaga_parametros_sessao.sql"));
+    query->execSql();
+    return lines;
+}
