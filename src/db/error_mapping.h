@@ -1,5 +1,6 @@
 #pragma once
 
+#include "erpdb_export.h"
 #include "ora_error.h"
 
 #include <string>
@@ -11,8 +12,8 @@ namespace erpdb {
 // The Oracle error closest to what SQLite reported. Texts that already carry
 // an "ORA-NNNNN: " prefix (raised by Oracle built-ins and server routines)
 // keep their code and text.
-OraError oraErrorFromSqlite(int resultCode, const std::string &message);
+ERPDB_EXPORT OraError oraErrorFromSqlite(int resultCode, const std::string &message);
 // The same for the last error of a connection.
-OraError oraErrorFromSqlite(sqlite3 *db, int resultCode);
+ERPDB_EXPORT OraError oraErrorFromSqlite(sqlite3 *db, int resultCode);
 
 } // namespace erpdb

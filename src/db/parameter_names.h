@@ -1,5 +1,7 @@
 #pragma once
 
+#include "erpdb_export.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +11,6 @@ namespace erpdb {
 // The parameters a statement names, in order of first appearance, upper case
 // and without the colon (":1" gives "1"). Text in quotes and comments is
 // skipped, and PL/SQL's ":=" is no parameter.
-std::vector<std::string> parameterNames(std::string_view sql);
+ERPDB_EXPORT std::vector<std::string> parameterNames(std::string_view sql);
 
 } // namespace erpdb
