@@ -108,7 +108,10 @@ void Connection::login(const std::string &path, const std::string &user,
     // empty database.
     if (path.empty())
         throw oraErrorFromSqlite(SQLITE_CANTOPEN, "");
-    const int rc = sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
+    // A connection serves one thread at a time (the user-interface thread), so
+    // SQLite's per-call connection lock is left out.
+    const int rc =
+        sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const OraError error = oraErrorFromSqlite(rc, "");
         sqlite3_close_v2(m_db);
@@ -234,66 +237,7 @@ std::unique_ptr<Cursor> Connection::openCursor(const std::string &oracleSql,
         throw DatabaseError("The statement does not return rows");
     startStatement();
     StatementPtr prepared = prepare(m_db, translation->statements.front(), params);
-    return std::unique_ptr<Cursor>(
-        new Cursor(shared_from_this(), translation, prepared.release()));
-}
-
-Cursor::Cursor(std::shared_ptr<Connection> connection,
-               std::shared_ptr<const oracle::Translation> translation, sqlite3_stmt *statement)
-    : m_connection(std::move(connection)), m_translation(std::move(translation)),
-      m_statement(statement)
-{
-}
-
-Cursor::~Cursor()
-{
-    sqlite3_finalize(m_statement);
-}
-
-void Cursor::checkColumn(int column) const
-{
-    if (column < 0 || column >= columnCount())
-        throw DatabaseError("Column index out of range: " + std::to_string(column));
-}
-
-bool Cursor::next()
-{
-    if (m_done)
-        return false;
-    const int rc = sqlite3_step(m_statement);
-    if (rc == SQLITE_ROW)
-        return true;
-    m_done = true;
-    if (rc != SQLITE_DONE)
-        throw oraErrorFromSqlite(m_connection->sqlite(), rc);
-    return false;
-}
-
-Variant Cursor::value(int column) const
-{
-    checkColumn(column);
-    return columnValue(m_statement, column, m_translation->columns[column].type);
-}
-
-bool Cursor::isNull(int column) const
-{
-    checkColumn(column);
-    const int type = sqlite3_column_type(m_statement, column);
-    return type == SQLITE_NULL || (type == SQLITE_TEXT && sqlite3_column_bytes(m_statement, column) == 0);
-}
-
-double Cursor::asDouble(int column) const
-{
-    checkColumn(column);
-    switch (sqlite3_column_type(m_statement, column)) {
-    case SQLITE_INTEGER:
-    case SQLITE_FLOAT: return sqlite3_column_double(m_statement, column);
-    case SQLITE_NULL: return 0;
-    default: {
-        const Variant v = value(column);
-        return v.isNull() ? 0 : v.toDouble();
-    }
-    }
+    return std::unique_ptr<Cursor>(new Cursor(shared_from_this(), translation, prepared.release()));
 }
 
 } // namespace erpdb

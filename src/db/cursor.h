@@ -25,7 +25,7 @@ public:
 
     // Result columns, named and typed as Oracle gives them.
     const std::vector<oracle::ColumnInfo> &columns() const { return m_translation->columns; }
-    int columnCount() const { return static_cast<int>(m_translation->columns.size()); }
+    int columnCount() const { return m_columnCount; }
 
     // Moves to the next row (the first one on the first call); false after
     // the last row. Raises OraError when the statement fails on the way.
@@ -34,8 +34,12 @@ public:
     // Values of the current row.
     Variant value(int column) const;
     bool isNull(int column) const;
-    // Numeric value; null is 0.
+    // Typed reads without a Variant, for long results. Null is 0 or empty.
     double asDouble(int column) const;
+    // A date-time as a day count.
+    double asDateTime(int column) const;
+    // The value as text; valid until the next call to next().
+    std::string_view text(int column) const;
 
 private:
     friend class Connection;
@@ -46,6 +50,7 @@ private:
     std::shared_ptr<Connection> m_connection;
     std::shared_ptr<const oracle::Translation> m_translation;
     sqlite3_stmt *m_statement;
+    int m_columnCount;
     bool m_done = false;
 };
 

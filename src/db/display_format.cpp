@@ -104,8 +104,8 @@ NumberPattern parsePattern(std::string_view section)
         const char c = section[i];
         if (c == '\'' || c == '"') {
             const std::size_t end = section.find(c, i + 1);
-            const std::string_view text =
-                section.substr(i + 1, (end == std::string_view::npos ? section.size() : end) - i - 1);
+            const std::string_view text = section.substr(
+                i + 1, (end == std::string_view::npos ? section.size() : end) - i - 1);
             (p.hasDigits ? p.suffix : p.prefix) += text;
             i = end == std::string_view::npos ? section.size() : end;
         } else if (c == '0' || c == '#') {
@@ -239,7 +239,8 @@ std::string formatDateTime(double days, std::string_view format)
         case '\'':
         case '"': {
             const std::size_t end = format.find(format[i], i + 1);
-            text += format.substr(i + 1, (end == std::string_view::npos ? format.size() : end) - i - 1);
+            text +=
+                format.substr(i + 1, (end == std::string_view::npos ? format.size() : end) - i - 1);
             run = (end == std::string_view::npos ? format.size() : end + 1) - i;
             break;
         }

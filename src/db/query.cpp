@@ -62,8 +62,7 @@ Variant convertForField(const Variant &value, FieldType type)
     if (value.isNull() || value.isEmpty())
         return Variant::null();
     switch (type) {
-    case FieldType::Float:
-        return value.isNumeric() ? value : Variant(value.toDouble());
+    case FieldType::Float: return value.isNumeric() ? value : Variant(value.toDouble());
     case FieldType::DateTime: return Variant::fromDateTime(value.toDateTime());
     case FieldType::String:
         return value.type() == Variant::Type::String ? value : Variant(value.toString());
@@ -131,8 +130,7 @@ void Param::clear()
 
 Field::Field(Query &query, int index, std::string name, FieldType type)
     : m_query(&query), m_index(index), m_name(std::move(name)), m_type(type)
-{
-}
+{}
 
 Variant Field::asVariant() const
 {

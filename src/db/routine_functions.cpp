@@ -58,8 +58,9 @@ void registerRoutineFunctions(sqlite3 *db, Session &session)
         const int last = variadic ? -1 : spec.maxArgs;
         for (int arity = first; arity <= last; ++arity) {
             auto *binding = new RoutineBinding{&spec, &session};
-            const int rc = sqlite3_create_function_v2(db, name.c_str(), arity, SQLITE_UTF8, binding,
-                                                      callRoutine, nullptr, nullptr, destroyBinding);
+            const int rc =
+                sqlite3_create_function_v2(db, name.c_str(), arity, SQLITE_UTF8, binding,
+                                           callRoutine, nullptr, nullptr, destroyBinding);
             if (rc != SQLITE_OK)
                 throw OraError(600, "internal error code, arguments: [" + spec.name
                                         + "], [cannot register routine]");

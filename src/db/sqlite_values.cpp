@@ -85,7 +85,8 @@ Variant columnValue(sqlite3_stmt *statement, int column, SqlType type)
         return Variant(std::string(text));
     }
     case SQLITE_BLOB: {
-        const auto *data = static_cast<const std::uint8_t *>(sqlite3_column_blob(statement, column));
+        const auto *data =
+            static_cast<const std::uint8_t *>(sqlite3_column_blob(statement, column));
         const int size = sqlite3_column_bytes(statement, column);
         return Variant::fromBytes(std::vector<std::uint8_t>(data, data + size));
     }

@@ -1,5 +1,6 @@
 #include "db/connection.h"
 #include "db/cursor.h"
+#include "db/database_error.h"
 #include "db/datetime.h"
 #include "db/erpdb.h"
 #include "db/error_mapping.h"
@@ -48,6 +49,7 @@ protected:
         return result;
     }
 
+    test_support::HooksGuard m_hooks;
     test_support::TempDatabase m_file;
     std::shared_ptr<Connection> m_connection;
 };
@@ -81,7 +83,6 @@ TEST_F(ConnectionTest, TranslationsAreCachedByTextAndParameterTypes)
 
 TEST_F(ConnectionTest, SetRoleGoesToTheServerSideAndIsNeverCached)
 {
-    test_support::HooksGuard guard;
     EXPECT_THROW(m_connection->execute("SET ROLE KELDA_USER IDENTIFIED BY S3CR3T"), OraError)
         << "no server side: no role";
     std::string role, password;
@@ -91,7 +92,7 @@ TEST_F(ConnectionTest, SetRoleGoesToTheServerSideAndIsNeverCached)
         password = p;
         session.enabledRoles.insert(r);
     };
-    installServerHooks(hooks);
+    test_support::HooksGuard guard(hooks);
     m_connection->execute("SET ROLE KELDA_USER IDENTIFIED BY S3CR3T");
     EXPECT_EQ(role, "KELDA_USER");
     EXPECT_EQ(password, "S3CR3T");
@@ -139,6 +140,7 @@ TEST(ErrorMapping, SqliteErrorsBecomeTheClosestOracleError)
 
 TEST(CApi, ForeignPointersAreRefusedWithoutBeingTouched)
 {
+    test_support::HooksGuard noServerSide;
     test_support::TempDatabase file;
     char *err = nullptr;
     EXPECT_EQ(erpdb_open((file.path() + ".none").c_str(), "u", "p", &err), nullptr);
@@ -165,8 +167,8 @@ TEST(CApi, ForeignPointersAreRefusedWithoutBeingTouched)
     erpdb_free(err);
     const char *names[] = {"nome", ":COD"};
     const char *values[] = {"O'Brien", "3"};
-    EXPECT_EQ(erpdb_exec_params(conn, "UPDATE ITEM SET NOME = :NOME WHERE CODIGO = :cod", 2,
-                                names, values, &err),
+    EXPECT_EQ(erpdb_exec_params(conn, "UPDATE ITEM SET NOME = :NOME WHERE CODIGO = :cod", 2, names,
+                                values, &err),
               0)
         << err;
     EXPECT_EQ(erpdb_close(conn), 0);
@@ -177,6 +179,33 @@ TEST(CApi, ForeignPointersAreRefusedWithoutBeingTouched)
     const auto cursor = check->openCursor("SELECT NOME FROM ITEM WHERE CODIGO = 3");
     ASSERT_TRUE(cursor->next());
     EXPECT_EQ(cursor->value(0).toString(), "O'Brien");
+}
+
+} // namespace
+
+namespace {
+
+TEST(Cursor, TypedReadsAgreeWithVariants)
+{
+    test_support::HooksGuard noServerSide;
+    // Day 29 to 31 and a date without time take the checked way.
+    test_support::TempDatabase file({
+        "CREATE TABLE D (N NUMBER, T VARCHAR2(9), DT DATE)",
+        "INSERT INTO D VALUES (1.5, 'abc', '2024-02-29 23:59:59')",
+        "INSERT INTO D VALUES (NULL, NULL, '2026-12-01')",
+        "INSERT INTO D VALUES (-2, '', '2026-01-31 00:00:01')",
+    });
+    const auto connection = Connection::open(file.path(), "u", "");
+    const auto cursor = connection->openCursor("SELECT N, T, DT FROM D");
+    while (cursor->next()) {
+        const Variant n = cursor->value(0);
+        EXPECT_EQ(cursor->asDouble(0), n.isNull() ? 0 : n.toDouble());
+        EXPECT_EQ(cursor->isNull(0), n.isNull());
+        EXPECT_EQ(std::string(cursor->text(1)), cursor->value(1).toString());
+        EXPECT_EQ(cursor->isNull(1), cursor->value(1).isNull()) << "'' is NULL";
+        EXPECT_EQ(cursor->asDateTime(2), cursor->value(2).toDateTime());
+    }
+    EXPECT_THROW(cursor->value(3), DatabaseError);
 }
 
 } // namespace

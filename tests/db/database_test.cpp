@@ -31,8 +31,8 @@ TEST(DatabaseParams, ListOfNameValueLines)
 {
     Database db;
     db.setParamsText("*LANGUAGE=3\r\nUSER NAME=ana\r\nlanguage=9\r\nEMPTY=\r\n");
-    EXPECT_EQ(db.params(), (std::vector<std::string>{"*LANGUAGE=3", "USER NAME=ana",
-                                                     "language=9", "EMPTY="}));
+    EXPECT_EQ(db.params(),
+              (std::vector<std::string>{"*LANGUAGE=3", "USER NAME=ana", "language=9", "EMPTY="}));
     EXPECT_EQ(db.paramValue("user name"), "ana");
     EXPECT_EQ(db.paramValue("LANGUAGE"), "9") << "first line with that name";
     EXPECT_EQ(db.paramValue("MISSING"), "");
@@ -42,6 +42,7 @@ TEST(DatabaseParams, ListOfNameValueLines)
 
 class AttachTest : public ::testing::Test {
 protected:
+    test_support::HooksGuard m_hooks;
     test_support::TempDatabase m_file;
 };
 
@@ -145,13 +146,12 @@ TEST_F(AttachTest, MissingFileOrLoginIsAnOracleError)
     } catch (const OraError &e) {
         EXPECT_EQ(e.code(), 12154);
     }
-    test_support::HooksGuard guard;
     ServerHooks hooks;
     hooks.authenticate = [](sqlite3 *, const std::string &user, const std::string &password) {
         if (user != "ana" || password != "secret")
             throw OraError(1017, "invalid username/password; logon denied");
     };
-    installServerHooks(hooks);
+    test_support::HooksGuard guard(hooks);
     db.setParams({"SERVER NAME=" + m_file.path(), "USER NAME=ana", "PASSWORD=wrong"});
     EXPECT_THROW(db.open(), OraError);
     db.setParams({"SERVER NAME=" + m_file.path(), "USER NAME=ana", "PASSWORD=secret"});

@@ -6,8 +6,8 @@
 #include <sqlite3.h>
 
 #include <cstdio>
-#include <unistd.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace erpdb::test_support {
@@ -50,10 +50,14 @@ private:
     std::string m_path;
 };
 
-// Restores the server hooks a test replaced.
+// Replaces the server hooks for one test (by default with none, so that the
+// layer runs on plain files without the ERP's users) and restores them.
 class HooksGuard {
 public:
-    HooksGuard() : m_saved(serverHooks()) {}
+    explicit HooksGuard(ServerHooks replacement = {}) : m_saved(serverHooks())
+    {
+        installServerHooks(std::move(replacement));
+    }
     ~HooksGuard() { installServerHooks(m_saved); }
 
 private:

@@ -17,8 +17,8 @@ TEST(DisplayFormat, Numbers)
         const char *text;
     } cases[] = {
         {12.5, "0.000", "12.500"},
-        {0.0005, "0.000", "0.001"}, // half away from zero
-        {1.0005, "0.000", "1.001"}, // decimal, not the binary 1.000499...
+        {0.0005, "0.000", "0.001"},  // half away from zero
+        {1.0005, "0.000", "1.001"},  // decimal, not the binary 1.000499...
         {-0.0004, "0.000", "0.000"}, // no sign on a value shown as zero
         {1234567.891, "#,0.000;-#,0.000", "1,234,567.891"},
         {-1234.5, "#,0.000;-#,0.000", "-1,234.500"},

@@ -1,9 +1,9 @@
+#include "db/cursor.h"
 #include "db/database.h"
 #include "db/database_error.h"
 #include "db/datetime.h"
 #include "db/ora_error.h"
 #include "db/query.h"
-#include "db/cursor.h"
 #include "db_fixture.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +31,7 @@ protected:
         return values;
     }
 
+    test_support::HooksGuard m_hooks;
     test_support::TempDatabase m_file;
     Database m_db{"Data_Base"};
     Query q;
@@ -47,8 +48,8 @@ TEST_F(QueryTest, LinesAreJoinedSoACommentEndsAtItsLine)
 
 TEST_F(QueryTest, EveryOccurrenceOfANameGetsTheValue)
 {
-    q.setSql({"SELECT NOME FROM ITEM", "WHERE CODIGO = :COD OR CODIGO = :cod + 1",
-              "ORDER BY CODIGO"});
+    q.setSql(
+        {"SELECT NOME FROM ITEM", "WHERE CODIGO = :COD OR CODIGO = :cod + 1", "ORDER BY CODIGO"});
     ASSERT_EQ(q.params().size(), 1u);
     q.paramByName("Cod").setAsFloat(1);
     EXPECT_EQ(column(q.sql()), (Texts{"Alcatra", "Picanha"}));
@@ -255,6 +256,7 @@ TEST_F(QueryTest, ForwardOnlyCursor)
     while (cursor->next()) {
         codes.push_back(cursor->asDouble(0));
         EXPECT_EQ(cursor->value(1).type(), Variant::Type::DateTime);
+        EXPECT_EQ(cursor->asDateTime(1), cursor->value(1).toDateTime());
     }
     EXPECT_EQ(codes, (std::vector<double>{1, 2}));
     EXPECT_FALSE(cursor->next());

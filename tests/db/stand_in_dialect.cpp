@@ -2,8 +2,8 @@
 // built: statements are taken as SQLite as they are, ":NAME" parameters become
 // "?N", and "BEGIN a.b.c(x); ... END;" calls routines through their SQLite
 // functions. Just enough for the layer's own tests.
-#include "db/oracle/translator.h"
 #include "db/ora_error.h"
+#include "db/oracle/translator.h"
 
 #include <sqlite3.h>
 
@@ -44,9 +44,11 @@ SqliteStatement withPlaceholders(const std::string &sql)
                 end = sql.size();
             out.sql += sql.substr(i, end - i);
             i = end;
-        } else if (c == ':' && i + 1 < sql.size() && std::isalnum(static_cast<unsigned char>(sql[i + 1]))) {
+        } else if (c == ':' && i + 1 < sql.size()
+                   && std::isalnum(static_cast<unsigned char>(sql[i + 1]))) {
             std::size_t end = i + 1;
-            while (end < sql.size() && (std::isalnum(static_cast<unsigned char>(sql[end])) || sql[end] == '_'))
+            while (end < sql.size()
+                   && (std::isalnum(static_cast<unsigned char>(sql[end])) || sql[end] == '_'))
                 ++end;
             const std::string name = upper(sql.substr(i + 1, end - i - 1));
             std::size_t index = 0;
