@@ -21,7 +21,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int rounds = 3;
+// Best of several interleaved rounds, as the machine may be busy.
+constexpr int rounds = 5;
 constexpr double aimOverheadPercent = 20;
 
 void exec(sqlite3 *db, const char *sql)

@@ -49,7 +49,7 @@ int main(int argc, char **argv)
     const std::map<std::string, erpdb::SqlType> types{{"EMPRESA", erpdb::SqlType::Number},
                                                       {"QUEBRA", erpdb::SqlType::Number}};
 
-    std::printf("%-36s %6s %10s %10s %8s\n", "statement", "lines", "mean us", "min us", "runs");
+    std::printf("%-36s %6s %10s %10s %8s\n", "statement", "lines", "median us", "min us", "runs");
     int failures = 0;
     double worst = 0;
     for (const char *name : baseTexts) {
@@ -71,22 +71,21 @@ int main(int argc, char **argv)
             continue;
         }
         using Clock = std::chrono::steady_clock;
-        double total = 0, best = 1e300;
-        long runs = 0;
+        std::vector<double> times;
         const auto start = Clock::now();
         while (Clock::now() - start < measureTime) {
             const auto t0 = Clock::now();
             const auto translation = erpdb::oracle::translate(sql, types, catalog);
-            const double us = std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
-            total += us;
-            best = std::min(best, us);
-            ++runs;
+            times.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
         }
-        const double mean = total / static_cast<double>(runs);
-        worst = std::max(worst, mean);
-        std::printf("%-36s %6ld %10.1f %10.1f %8ld\n", name, lines, mean, best, runs);
+        // The median, as a busy machine stretches a few runs a lot.
+        std::sort(times.begin(), times.end());
+        const double median = times[times.size() / 2];
+        worst = std::max(worst, median);
+        std::printf("%-36s %6ld %10.1f %10.1f %8zu\n", name, lines, median, times.front(),
+                    times.size());
     }
-    std::printf("slowest mean %.1f us; aim below %.0f us: %s\n", worst, aimMicroseconds,
+    std::printf("slowest median %.1f us; aim below %.0f us: %s\n", worst, aimMicroseconds,
                 failures ? "not all statements translate"
                          : (worst < aimMicroseconds ? "met" : "missed"));
     sqlite3_close(db);
