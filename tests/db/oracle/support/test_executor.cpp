@@ -64,10 +64,12 @@ void callRoutine(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 
 } // namespace
 
-TestDatabase::TestDatabase()
+TestDatabase::TestDatabase() : TestDatabase(":memory:") {}
+
+TestDatabase::TestDatabase(const std::string &path)
 {
-    if (sqlite3_open(":memory:", &m_db) != SQLITE_OK)
-        throw std::runtime_error("cannot open an in-memory database");
+    if (sqlite3_open(path.c_str(), &m_db) != SQLITE_OK)
+        throw std::runtime_error("cannot open " + path);
     session.user = "VENDEDOR";
     session.statementTime = toDayCount({2025, 3, 14, 10, 30, 0});
     registerBuiltins(m_db, session);

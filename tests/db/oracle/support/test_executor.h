@@ -29,6 +29,8 @@ struct Param {
 class TestDatabase {
 public:
     TestDatabase();
+    // Opens a database file instead of an empty in-memory one.
+    explicit TestDatabase(const std::string &path);
     ~TestDatabase();
     TestDatabase(const TestDatabase &) = delete;
     TestDatabase &operator=(const TestDatabase &) = delete;
