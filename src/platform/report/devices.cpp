@@ -1,0 +1,111 @@
+#include "devices.h"
+
+#include "generator.h"
+#include "page_painter.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProgressDialog>
+#include <stdexcept>
+
+namespace rpt {
+
+namespace {
+
+QPageLayout fullPageLayout(const PageSetup &setup)
+{
+    return QPageLayout(QPageSize(setup.paper), setup.orientation, QMarginsF(0, 0, 0, 0),
+                       QPageLayout::Millimeter);
+}
+
+} // namespace
+
+void writePdf(Generation &generation, const QString &fileName, bool releasePages)
+{
+    if (fileName.isEmpty())
+        throw std::runtime_error("Nenhum arquivo PDF foi informado.");
+    const PageSetup &setup = generation.document().setup;
+    QPdfWriter writer(fileName);
+    writer.setTitle(setup.documentName);
+    writer.setCreator(QStringLiteral("Relatório"));
+    writer.setPageLayout(fullPageLayout(setup));
+    QPainter painter;
+    if (!painter.begin(&writer))
+        throw std::runtime_error("Não foi possível gravar o arquivo PDF " + fileName.toStdString());
+    const double k = writer.resolution() / 25.4;
+    try {
+        for (int i = 0; generation.ensurePage(i); ++i) {
+            if (i > 0)
+                writer.newPage();
+            paintPage(painter, generation.document(), *generation.document().page(i), k);
+            if (releasePages)
+                generation.document().releasePage(i);
+        }
+    } catch (...) {
+        painter.end();
+        throw;
+    }
+    if (!painter.end())
+        throw std::runtime_error("Não foi possível gravar o arquivo PDF " + fileName.toStdString());
+}
+
+bool printPages(Generation &generation, QPrinter &printer, int from, int to, bool showCancelDialog,
+                QWidget *parent)
+{
+    printer.setDocName(generation.document().setup.documentName);
+    printer.setFullPage(true);
+    printer.setPageLayout(fullPageLayout(generation.document().setup));
+    from = std::max(from, 1);
+    if (!generation.ensurePage(from - 1))
+        return true; // nothing in the range
+    std::unique_ptr<QProgressDialog> progress;
+    if (showCancelDialog) {
+        progress = std::make_unique<QProgressDialog>(QString(), QStringLiteral("Cancelar"), 0, 0, parent);
+        progress->setWindowTitle(QStringLiteral("Imprimindo"));
+        progress->setMinimumDuration(0);
+        progress->show();
+    }
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw std::runtime_error("Não foi possível iniciar a impressão.");
+    const double k = printer.resolution() / 25.4;
+    for (int page = from; (to <= 0 || page <= to) && generation.ensurePage(page - 1); ++page) {
+        if (progress) {
+            progress->setLabelText(QStringLiteral("Imprimindo página %1").arg(page));
+            QApplication::processEvents();
+            if (progress->wasCanceled()) {
+                printer.abort();
+                return false;
+            }
+        }
+        if (page > from)
+            printer.newPage();
+        paintPage(painter, generation.document(), *generation.document().page(page - 1), k);
+    }
+    painter.end();
+    return true;
+}
+
+bool printOnPrinter(Generation &generation, bool showDialog, bool showCancelDialog, QWidget *parent)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    int from = 1;
+    int to = 0;
+    if (showDialog) {
+        QPrintDialog dialog(&printer, parent);
+        dialog.setOption(QAbstractPrintDialog::PrintPageRange);
+        dialog.setMinMax(1, 99999);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        if (printer.printRange() == QPrinter::PageRange) {
+            from = printer.fromPage();
+            to = printer.toPage();
+        }
+    }
+    return printPages(generation, printer, from, to, showCancelDialog, parent);
+}
+
+} // namespace rpt

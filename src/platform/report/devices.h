@@ -1,0 +1,28 @@
+// The devices "PDFFile" and "Printer". Both draw the pages of a run as it
+// makes them; errors surface as exceptions.
+#pragma once
+
+class QPrinter;
+class QString;
+class QWidget;
+
+namespace rpt {
+
+class Generation;
+
+// Writes every page to a PDF file: text stays text, fonts are embedded as
+// subsets, a picture shown on many pages is stored once, the document name
+// becomes the title. With `releasePages` each page is dropped from memory
+// once written.
+void writePdf(Generation &generation, const QString &fileName, bool releasePages);
+
+// Prints on the default printer, after the print dialog (which may limit
+// the page range) when `showDialog`; false when the user cancels.
+bool printOnPrinter(Generation &generation, bool showDialog, bool showCancelDialog, QWidget *parent);
+
+// Sends pages `from` to `to` (1-based, inclusive; 0 for "to the end") to a
+// prepared printer, with a progress dialog that can cancel when asked.
+bool printPages(Generation &generation, QPrinter &printer, int from, int to,
+                bool showCancelDialog, QWidget *parent);
+
+} // namespace rpt

@@ -1,0 +1,69 @@
+#include "page_model.h"
+
+namespace rpt {
+
+QSizeF PageSetup::paperSize() const
+{
+    const QSizeF size = QPageSize(paper).size(QPageSize::Millimeter);
+    return orientation == QPageLayout::Landscape ? size.transposed() : size;
+}
+
+std::vector<BandDef *> allBands(ReportDef &def)
+{
+    std::vector<BandDef *> bands;
+    for (BandDef *b : {def.title.get(), def.pageHeader.get(), def.detail.get(), def.summary.get(),
+                       def.pageFooter.get()})
+        if (b)
+            bands.push_back(b);
+    for (GroupDef &g : def.groups)
+        for (BandDef *b : {g.header.get(), g.footer.get()})
+            if (b)
+                bands.push_back(b);
+    return bands;
+}
+
+const PageItem *Page::find(const QString &name) const
+{
+    for (const PageItem &item : items)
+        if (item.name == name)
+            return &item;
+    return nullptr;
+}
+
+std::vector<const PageItem *> Page::findAll(const QString &name) const
+{
+    std::vector<const PageItem *> found;
+    for (const PageItem &item : items)
+        if (item.name == name)
+            found.push_back(&item);
+    return found;
+}
+
+int Document::fontIndex(const FontSpec &font)
+{
+    for (std::size_t i = 0; i < m_fonts.size(); ++i)
+        if (m_fonts[i] == font)
+            return int(i);
+    m_fonts.push_back(font);
+    return int(m_fonts.size()) - 1;
+}
+
+int Document::imageIndex(const QImage &image)
+{
+    const auto it = m_imageKeys.constFind(image.cacheKey());
+    if (it != m_imageKeys.cend())
+        return *it;
+    m_images.push_back(image);
+    const int index = int(m_images.size()) - 1;
+    m_imageKeys.insert(image.cacheKey(), index);
+    return index;
+}
+
+Page &Document::addPage()
+{
+    m_pages.push_back(std::make_unique<Page>());
+    m_pages.back()->number = int(m_pages.size());
+    return *m_pages.back();
+}
+
+} // namespace rpt

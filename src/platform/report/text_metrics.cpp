@@ -1,0 +1,121 @@
+#include "text_metrics.h"
+
+#include <QFontMetricsF>
+#include <QHash>
+#include <QImage>
+#include <memory>
+
+namespace rpt {
+
+namespace {
+
+// Measuring resolution: fine enough that rounding does not show at 1200 dpi.
+constexpr double measureDpi = 1200.0;
+constexpr double mmPerInch = 25.4;
+
+QPaintDevice *measureDevice()
+{
+    static QImage device = [] {
+        QImage image(1, 1, QImage::Format_ARGB32);
+        const int dotsPerMeter = int(measureDpi / 0.0254 + 0.5);
+        image.setDotsPerMeterX(dotsPerMeter);
+        image.setDotsPerMeterY(dotsPerMeter);
+        return image;
+    }();
+    return &device;
+}
+
+QString fontKey(const FontSpec &f)
+{
+    return f.family + u'|' + QString::number(f.size) + u'|' + QString::number(f.bold)
+           + QString::number(f.italic) + QString::number(f.underline);
+}
+
+const QFontMetricsF &metrics(const FontSpec &spec)
+{
+    static QHash<QString, std::shared_ptr<QFontMetricsF>> cache;
+    const QString key = fontKey(spec);
+    auto it = cache.find(key);
+    if (it == cache.end())
+        it = cache.insert(key, std::make_shared<QFontMetricsF>(toQFont(spec), measureDevice()));
+    return **it;
+}
+
+double toMm(double px)
+{
+    return px * mmPerInch / measureDpi;
+}
+
+void wrapParagraph(const QFontMetricsF &fm, const QString &paragraph, double maxPx,
+                   QStringList &lines)
+{
+    const QStringList words = paragraph.split(u' ');
+    QString line;
+    for (QString word : words) {
+        const QString candidate = line.isEmpty() ? word : line + u' ' + word;
+        if (fm.horizontalAdvance(candidate) <= maxPx) {
+            line = candidate;
+            continue;
+        }
+        if (!line.isEmpty()) {
+            lines << line;
+            line.clear();
+        }
+        // A word wider than the whole line is cut between characters.
+        while (fm.horizontalAdvance(word) > maxPx && word.size() > 1) {
+            int fit = 1;
+            while (fit < word.size() && fm.horizontalAdvance(word.left(fit + 1)) <= maxPx)
+                ++fit;
+            lines << word.left(fit);
+            word = word.mid(fit);
+        }
+        line = word;
+    }
+    lines << line;
+}
+
+} // namespace
+
+QFont toQFont(const FontSpec &spec)
+{
+    static const bool substituted = [] {
+        // The layouts name Arial; Liberation Sans has the same metrics.
+        QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
+        return true;
+    }();
+    Q_UNUSED(substituted);
+    QFont font(spec.family);
+    font.setPointSizeF(spec.size);
+    font.setBold(spec.bold);
+    font.setItalic(spec.italic);
+    font.setUnderline(spec.underline);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setKerning(false);
+    return font;
+}
+
+double TextMetrics::lineHeight(const FontSpec &font)
+{
+    return toMm(metrics(font).height());
+}
+
+double TextMetrics::width(const FontSpec &font, const QString &text)
+{
+    return toMm(metrics(font).horizontalAdvance(text));
+}
+
+QStringList TextMetrics::wrap(const FontSpec &font, const QString &text, double width)
+{
+    const QFontMetricsF &fm = metrics(font);
+    const double maxPx = width * measureDpi / mmPerInch;
+    QStringList lines;
+    QString normalized = text;
+    normalized.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    for (const QString &paragraph : normalized.split(u'\n'))
+        wrapParagraph(fm, paragraph, maxPx, lines);
+    while (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+} // namespace rpt

@@ -1,0 +1,24 @@
+// Text measured in millimetres, the same way on every device: fonts are
+// unhinted so widths scale linearly from the high resolution used here to
+// any screen zoom, printer or PDF.
+#pragma once
+
+#include "layout.h"
+
+#include <QFont>
+#include <QStringList>
+
+namespace rpt {
+
+QFont toQFont(const FontSpec &spec);
+
+class TextMetrics {
+public:
+    static double lineHeight(const FontSpec &font);
+    static double width(const FontSpec &font, const QString &text);
+    // Lines of text that fit the width, broken at word boundaries (a word
+    // longer than the width is broken between characters).
+    static QStringList wrap(const FontSpec &font, const QString &text, double width);
+};
+
+} // namespace rpt

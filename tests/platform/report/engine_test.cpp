@@ -1,0 +1,318 @@
+#include "report_fixtures.h"
+
+#include "platform/report/layout_loader.h"
+#include "platform/report/text_metrics.h"
+
+#include <gtest/gtest.h>
+
+using namespace rpt;
+using namespace rpt::test;
+
+namespace {
+
+std::vector<QString> textsOf(const std::vector<Placed> &placed, const QStringList &names)
+{
+    std::vector<QString> out;
+    for (const Placed &p : placed)
+        if (names.contains(p.name))
+            out.push_back(p.name + u'=' + p.text);
+    return out;
+}
+
+MemoryDataSource groupRows()
+{
+    // B repeats "y" across the change of A: the inner group must break too.
+    return MemoryDataSource({"A", "B", "V"}, {{1, "x", 1.0},
+                                              {1, "x", 2.0},
+                                              {1, "y", 3.0},
+                                              {2, "y", 4.5},
+                                              {2, "y", -0.25}});
+}
+
+TEST(ReportEngine, NestedGroupsBreakAndResetTheirSums)
+{
+    BrazilianLocale locale;
+    auto report = loadTestReport("groups");
+    MemoryDataSource rows = groupRows();
+    report->setDataSource(&rows);
+    Generation run(*report);
+    run.generateAll();
+    const std::vector<QString> expected{
+        "outerValue=1", "innerValue=x", "value=1,000",         "value=2,000",
+        "innerSum=3,000", "innerCount=Total:2", "innerValue=y", "value=3,000",
+        "innerSum=3,000", "innerCount=Total:1", "outerSum=6,000", "outerValue=2",
+        "innerValue=y", "value=4,500",         "value=-0,250",  "innerSum=4,250",
+        "innerCount=Total:2", "outerSum=4,250", "grandTotal=10,250"};
+    EXPECT_EQ(textsOf(texts(run.document()), {"outerValue", "innerValue", "value", "innerSum",
+                                              "innerCount", "outerSum", "grandTotal"}),
+              expected);
+}
+
+TEST(ReportEngine, EmptyDatasetPrintsOnePageWithZeroTotal)
+{
+    BrazilianLocale locale;
+    auto report = loadTestReport("groups");
+    MemoryDataSource rows({"A", "B", "V"});
+    report->setDataSource(&rows);
+    Generation run(*report);
+    run.generateAll();
+    ASSERT_EQ(run.pageCount(), 1);
+    EXPECT_EQ(textsOf(texts(run.document()), {"grandTotal", "outerValue", "pageNo"}),
+              (std::vector<QString>{"grandTotal=0,000", "pageNo=Página 1"}));
+}
+
+TEST(ReportEngine, PageBreaksRepeatTheHeaderAndKeepTheFooterAtTheBottom)
+{
+    auto report = loadTestReport("groups");
+    GeneratedSource rows(400, 100, 25);
+    report->setDataSource("MAIN", &rows); // dataset names match without case
+    Generation run(*report);
+    run.generateAll();
+    const Document &doc = run.document();
+    ASSERT_GT(doc.pageCount(), 3);
+    const double footerTop = 297 - 6.35 - 8;
+    for (int p = 0; p < doc.pageCount(); ++p) {
+        const Page &page = *doc.page(p);
+        SCOPED_TRACE(p + 1);
+        ASSERT_NE(page.find("title"), nullptr);
+        EXPECT_NEAR(page.find("title")->rect.top(), 6.35, 1e-9);
+        ASSERT_NE(page.find("pageNo"), nullptr);
+        EXPECT_EQ(page.find("pageNo")->text, QStringLiteral("Página %1").arg(p + 1));
+        EXPECT_NEAR(page.find("pageNo")->rect.top(), footerTop + 2, 1e-9);
+        for (const PageItem &item : page.items)
+            if (item.name != "pageNo") {
+                EXPECT_GE(item.rect.top(), 6.35 - 1e-9) << item.name.toStdString();
+                EXPECT_LE(item.rect.top() + 4, footerTop + 1e-6) << item.name.toStdString();
+            }
+    }
+    // Every row printed once, in order, across the pages.
+    int rowsSeen = 0;
+    for (const Placed &p : texts(doc))
+        rowsSeen += p.name == "value";
+    EXPECT_EQ(rowsSeen, 400);
+    // The summary follows the last row on the last page.
+    EXPECT_NE(doc.page(doc.pageCount() - 1)->find("grandTotal"), nullptr);
+}
+
+TEST(ReportEngine, EventsRunPerRunPerPageAndPerGroupBreak)
+{
+    auto report = loadTestReport("groups");
+    GeneratedSource rows(300, 100, 50);
+    report->setDataSource(&rows);
+    int runs = 0;
+    int pages = 0;
+    QStringList groupValues;
+    report->setBeforePrint([&] { ++runs; });
+    report->setBandBeforePrint("pageHeader", [&] {
+        report->setCaption("title", QStringLiteral("Folha %1").arg(++pages));
+    });
+    report->setBandBeforePrint("outerHeader", [&] {
+        groupValues << report->fieldValue("a").toString(); // the group's first row
+        report->setVisible("outerValue", groupValues.size() != 2);
+    });
+    Generation run(*report);
+    run.generateAll();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(pages, run.pageCount());
+    EXPECT_EQ(groupValues, (QStringList{"0", "1", "2"}));
+    for (int p = 0; p < run.pageCount(); ++p)
+        EXPECT_EQ(run.document().page(p)->find("title")->text, QStringLiteral("Folha %1").arg(p + 1));
+    int outerValues = 0;
+    for (const Placed &p : texts(run.document()))
+        outerValues += p.name == "outerValue";
+    EXPECT_EQ(outerValues, 2); // hidden at the second break
+}
+
+TEST(ReportEngine, MemoGrowsPushingItemsBelowAndTheBand)
+{
+    auto report = loadTestReport("stretch");
+    const QString longNote = "uma observação bastante longa que não cabe em uma linha só e "
+                             "precisa quebrar em várias linhas dentro da caixa";
+    MemoryDataSource rows({"CODE", "NOTE"}, {{1, longNote}, {2, "curta"}});
+    report->setDataSource(&rows);
+    MemoryDataSource lots({"LOTE"});
+    report->setDataSource("lots", &lots);
+    Generation run(*report);
+    run.generateAll();
+    const Page &page = *run.document().page(0);
+    const auto notes = page.findAll("note");
+    ASSERT_EQ(notes.size(), 2u);
+    const double line = TextMetrics::lineHeight(report->item("note").font);
+    const int lineCount = int(notes[0]->text.count(u'\n')) + 1;
+    ASSERT_GT(lineCount, 2);
+    EXPECT_NEAR(notes[0]->rect.height(), lineCount * line, 1e-6);
+    const double growth = lineCount * line - 4;
+    const auto below = page.findAll("belowNote");
+    const auto beside = page.findAll("besideNote");
+    EXPECT_NEAR(below[0]->rect.top(), 6.35 + 5 + growth, 1e-6);  // pushed
+    EXPECT_NEAR(beside[0]->rect.top(), 6.35, 1e-6);              // same top: stays
+    // The band grew: the second row starts below the pushed label.
+    const double firstBand = std::max(10.0, 5 + growth + below[0]->rect.height());
+    EXPECT_NEAR(page.findAll("code")[1]->rect.top(), 6.35 + firstBand, 1e-6);
+    // A short memo does not grow: the second band keeps its design height.
+    EXPECT_NEAR(notes[1]->rect.height(), 4, 1e-6);
+}
+
+TEST(ReportEngine, ABandTallerThanAPageIsCutAtTheBottomAndTheRunGoesOn)
+{
+    auto report = loadTestReport("stretch");
+    QStringList lines;
+    for (int i = 0; i < 200; ++i)
+        lines << QStringLiteral("linha %1").arg(i);
+    MemoryDataSource rows({"CODE", "NOTE"}, {{1, "curta"}, {2, lines.join(u'\n')}, {3, "x"}});
+    MemoryDataSource lots({"LOTE"});
+    report->setDataSource(&rows);
+    report->setDataSource("lots", &lots);
+    Generation run(*report);
+    run.generateAll();
+    ASSERT_EQ(run.pageCount(), 3);
+    const PageItem *tall = run.document().page(1)->find("note");
+    ASSERT_NE(tall, nullptr);
+    EXPECT_NEAR(tall->rect.top(), 6.35, 1e-6); // moved to a page of its own
+    EXPECT_NEAR(tall->rect.bottom(), 297 - 6.35, 1e-6);
+    EXPECT_EQ(run.document().page(2)->find("code")->text, "3");
+}
+
+TEST(ReportEngine, RegionsHideAsAWholeAndPushRelativeItems)
+{
+    auto report = loadTestReport("stretch");
+    MemoryDataSource rows({"CODE", "NOTE"}, {{1, "a"}});
+    MemoryDataSource lots({"LOTE"});
+    report->setDataSource(&rows);
+    report->setDataSource("lots", &lots);
+
+    report->setCaption("boxMemo", "texto longo o bastante para ocupar várias linhas na memo");
+    {
+        Generation run(*report);
+        run.generateAll();
+        const Page &page = *run.document().page(0);
+        const PageItem *memo = page.find("boxMemo");
+        const double growth = memo->rect.bottom() - (6.35 + 5);
+        ASSERT_GT(growth, 0);
+        // Placed relative to the region, it moves down by the region's growth.
+        EXPECT_NEAR(page.find("afterBox")->rect.top(), 6.35 + 2 + growth, 1e-6);
+    }
+    report->setVisible("box", false);
+    {
+        Generation run(*report);
+        run.generateAll();
+        const Page &page = *run.document().page(0);
+        EXPECT_EQ(page.find("boxMemo"), nullptr);
+        EXPECT_NEAR(page.find("afterBox")->rect.top(), 6.35 + 2, 1e-6);
+    }
+}
+
+TEST(ReportEngine, SubreportPrintsItsRowsBelowAGrowingRegion)
+{
+    auto report = loadTestReport("stretch");
+    MemoryDataSource rows({"CODE", "NOTE"}, {{1, "a"}});
+    MemoryDataSource lots({"lote"}, {{"L-1"}, {"L-2"}, {"L-3"}});
+    report->setDataSource(&rows);
+    report->setDataSource("LOTS", &lots);
+    struct Case {
+        const char *name;
+        QString note;
+        bool regionVisible;
+    };
+    const Case cases[] = {
+        {"short note", "curta", true},
+        {"note of many lines",
+         "primeira linha da observação do romaneio\nsegunda linha\nterceira linha\nquarta", true},
+        {"region hidden", "qualquer", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        report->setCaption("notesMemo", c.note);
+        report->setVisible("notes", c.regionVisible);
+        Generation run(*report);
+        run.generateAll();
+        const std::vector<Placed> placed = texts(run.document());
+        double regionBottom = 0;
+        double summaryTop = 0;
+        for (const Placed &p : placed) {
+            if (p.name == "notesMemo")
+                regionBottom = std::max(regionBottom, p.rect.bottom());
+        }
+        const Page &page = *run.document().page(0);
+        summaryTop = page.find("code")->rect.top() + 10; // detail band height
+        const double growth = c.regionVisible ? std::max(0.0, regionBottom - (summaryTop + 8)) : 0;
+        const PageItem *caption = page.find("childCaption");
+        ASSERT_NE(caption, nullptr);
+        EXPECT_NEAR(caption->rect.top(), summaryTop + 10 + growth, 1e-6);
+        EXPECT_NEAR(caption->rect.left(), 6.35 + 5, 1e-6);
+        EXPECT_EQ(textsOf(placed, {"lot", "lotCount"}),
+                  (std::vector<QString>{"lot=L-1", "lot=L-2", "lot=L-3", "lotCount=3"}));
+        // Items below the subreport follow its last band.
+        const PageItem *end = page.find("end");
+        EXPECT_NEAR(end->rect.top(), page.find("lotCount")->rect.top() + 4 + 1, 1e-6);
+        EXPECT_EQ(page.find("notesCaption") != nullptr, c.regionVisible);
+    }
+}
+
+TEST(ReportEngine, PagesAreMadeOnDemandReadingOnlyTheRowsTheyNeed)
+{
+    auto report = loadTestReport("groups");
+    GeneratedSource rows(1'000'000, 1000, 100);
+    report->setDataSource(&rows);
+    Generation run(*report);
+    ASSERT_TRUE(run.ensurePage(0));
+    EXPECT_EQ(run.pageCount(), 1);
+    EXPECT_LT(rows.reads(), 200);
+    EXPECT_FALSE(run.complete());
+}
+
+TEST(ReportEngine, AMissingFieldStopsTheRunNamingIt)
+{
+    auto report = loadTestReport("groups");
+    report->setField("value", "PESO");
+    MemoryDataSource rows = groupRows();
+    report->setDataSource(&rows);
+    Generation run(*report);
+    try {
+        run.generateAll();
+        FAIL() << "expected an error";
+    } catch (const std::runtime_error &e) {
+        EXPECT_NE(std::string(e.what()).find("PESO"), std::string::npos);
+    }
+}
+
+TEST(ReportEngine, ANewRunMakesAnOlderOneRefuseToContinue)
+{
+    auto report = loadTestReport("groups");
+    GeneratedSource rows(1000, 100, 10);
+    report->setDataSource(&rows);
+    Generation first(*report);
+    first.ensurePage(0);
+    Generation second(*report);
+    second.ensurePage(0);
+    EXPECT_THROW(first.ensurePage(3), std::runtime_error);
+}
+
+TEST(LayoutLoader, RejectsLayoutsItCannotHonour)
+{
+    const struct {
+        const char *name;
+        const char *json;
+        const char *message;
+    } cases[] = {
+        {"unknown key", R"({"detail": {"height": 4, "items": [{"type": "label", "name": "a", "colour": "#fff"}]}})",
+         "unknown key \"colour\""},
+        {"duplicate name", R"({"detail": {"items": [{"type": "label", "name": "a"}, {"type": "label", "name": "a"}]}})",
+         "two items are named \"a\""},
+        {"unknown type", R"({"detail": {"items": [{"type": "barcode", "name": "b"}]}})",
+         "unknown type \"barcode\""},
+        {"group without field", R"({"groups": [{"name": "g"}]})", "group g has no break field"},
+        {"not json", "{", "Layout test:"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            parseLayout(c.json, "test");
+            ADD_FAILURE() << "accepted";
+        } catch (const std::runtime_error &e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+}
+
+} // namespace

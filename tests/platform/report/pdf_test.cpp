@@ -1,0 +1,116 @@
+#include "report_fixtures.h"
+
+#include "platform/report/devices.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace rpt;
+using namespace rpt::test;
+
+namespace {
+
+QString run(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    EXPECT_TRUE(p.waitForFinished(30000)) << program.toStdString();
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QStringList pdfPages(const QString &file)
+{
+    QStringList pages = run("pdftotext", {"-layout", file, "-"}).split(u'\f');
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
+QImage logo()
+{
+    QImage image(240, 88, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.fillRect(10, 10, 100, 68, QColor(180, 20, 20));
+    p.fillRect(130, 10, 100, 68, QColor(20, 20, 160));
+    return image;
+}
+
+// 120 rows of 5 mm under a 20 mm header and above an 8 mm footer: three pages.
+struct ThreePageReport {
+    std::unique_ptr<Report> report = loadTestReport("logo");
+    GeneratedSource rows{120, 1000, 1000};
+    ThreePageReport()
+    {
+        report->setDataSource(&rows);
+        report->setPicture("logo", logo());
+    }
+};
+
+TEST(PdfDevice, WritesSearchableTextOnEveryPageAndTheLogoOnce)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("expedicao.pdf");
+    ThreePageReport fixture;
+    fixture.report->setDeviceType(DevicePdf);
+    fixture.report->setOutputFileName(file);
+    fixture.report->print();
+
+    const QStringList pages = pdfPages(file);
+    ASSERT_EQ(pages.size(), 3);
+    for (int p = 0; p < 3; ++p) {
+        SCOPED_TRACE(p + 1);
+        EXPECT_TRUE(pages[p].contains("Conferência de Expedição"));
+        EXPECT_TRUE(pages[p].contains("VEN087"));
+        EXPECT_TRUE(pages[p].contains(QStringLiteral("Página %1").arg(p + 1)));
+    }
+    EXPECT_TRUE(pages[0].contains("Item 1\n") || pages[0].contains("Item 1 "));
+    EXPECT_TRUE(pages[2].contains("Item 120"));
+
+    QFile pdf(file);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    const QByteArray bytes = pdf.readAll();
+    EXPECT_EQ(bytes.count("/Subtype /Image"), 1) << "the logo is stored once";
+
+    EXPECT_TRUE(run("pdfinfo", {file}).contains(QRegularExpression("Title:\\s+Expedição de teste")));
+    // Fonts embedded: the glyphs used only, so the whole file stays smaller
+    // than one of the font files it uses (the writer does not tag subset
+    // names, so pdffonts reports them as embedded, not as subsets).
+    const QString fonts = run("pdffonts", {file});
+    EXPECT_TRUE(fonts.contains(QRegularExpression("LiberationSans\\s.*yes"))) << fonts.toStdString();
+    EXPECT_LT(bytes.size(), QFile("/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf").size());
+}
+
+TEST(PdfDevice, AFileThatCannotBeWrittenIsAnError)
+{
+    ThreePageReport fixture;
+    fixture.report->setDeviceType(DevicePdf);
+    fixture.report->setOutputFileName("/nonexistent-folder/x.pdf");
+    EXPECT_THROW(fixture.report->print(), std::runtime_error);
+    fixture.report->setOutputFileName("");
+    EXPECT_THROW(fixture.report->print(), std::runtime_error);
+}
+
+TEST(PrinterDevice, PrintsTheChosenPageRange)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("printer.pdf");
+    ThreePageReport fixture;
+    Generation generation(*fixture.report);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+    ASSERT_TRUE(printPages(generation, printer, 2, 3, true, nullptr));
+    const QStringList pages = pdfPages(file);
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_TRUE(pages[0].contains("Página 2"));
+    EXPECT_TRUE(pages[1].contains("Página 3"));
+}
+
+} // namespace
