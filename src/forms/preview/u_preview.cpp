@@ -91,6 +91,9 @@ TF_Preview::TF_Preview(QWidget *owner) : QDialog(owner)
     resize(979, 692);
     setSizeGripEnabled(true);
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
+    QFont small = font();
+    small.setPointSize(8);
+    setFont(small);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -5,6 +5,8 @@
 #include "platform/report/report_fixtures.h"
 
 #include <QComboBox>
+#include <QLabel>
+#include <QToolButton>
 #include <QPrinter>
 #include <QProcess>
 #include <QScrollArea>
@@ -55,7 +57,7 @@ TEST_F(PreviewWindow, OpensOnPageOneAtPageWidthRunningTheReportOnce)
     EXPECT_EQ(window.ppViewer1->zoomSetting(), Viewer::ZoomSetting::PageWidth);
     EXPECT_EQ(window.NumEdit1->value(), 1);
     EXPECT_EQ(page(), 1);
-    EXPECT_TRUE(window.L_Status->text().startsWith("Página 1 de 1"));
+    EXPECT_EQ(window.L_Status->text(), "Página 1 (páginas geradas: 1)");
 
     // Leaving the field and coming back does not run the report again.
     window.TamrikComboBox1->setFocus();
@@ -86,8 +88,9 @@ TEST_F(PreviewWindow, ZoomListSetsTheViewerAndReturnsToThePageField)
         window.TamrikComboBox1->setFocus();
         window.TamrikComboBox1->setCurrentText(QString::fromUtf8(c.item));
         EXPECT_EQ(window.ppViewer1->zoomSetting(), c.setting);
-        if (c.percent > 0)
+        if (c.percent > 0) {
             EXPECT_DOUBLE_EQ(window.ppViewer1->zoomPercentage(), c.percent);
+        }
         EXPECT_TRUE(window.NumEdit1->hasFocus());
     }
     EXPECT_EQ(runs, 1);
