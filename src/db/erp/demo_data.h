@@ -1,9 +1,12 @@
 #pragma once
 
+#include "db/erp/users.h"
 #include "db/erpdb_export.h"
 
 #include <cstdint>
 #include <string>
+
+struct sqlite3;
 
 namespace erpdb::erp {
 
@@ -11,6 +14,8 @@ struct DemoOptions {
     // Number of shipped boxes.
     std::int64_t boxes = 20000;
     std::uint64_t seed = 1;
+    // Cost of the demo users' password hashes; tests pick Minimum.
+    PasswordCost passwordCost = PasswordCost::Interactive;
 };
 
 // Writes a new ERP database file with the schema and deterministic demo data
@@ -20,6 +25,6 @@ ERPDB_EXPORT void createDemoDatabase(const std::string &path, const DemoOptions 
 // Creates the ERP schema (tables, indexes, views, users table) in an open,
 // empty database; used by createDemoDatabase and by tests that bring their
 // own rows.
-ERPDB_EXPORT void createSchema(struct sqlite3 *db);
+ERPDB_EXPORT void createSchema(sqlite3 *db);
 
 } // namespace erpdb::erp

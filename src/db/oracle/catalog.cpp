@@ -1,0 +1,64 @@
+#include "db/oracle/translator.h"
+
+#include <sqlite3.h>
+
+#include <cctype>
+
+namespace erpdb::oracle {
+
+namespace {
+
+// The dialect's view of a declared Oracle column type.
+SqlType typeOfDeclaration(const std::string &declared)
+{
+    std::string t;
+    for (char c : declared) {
+        if (c == '(' || c == ' ')
+            break;
+        t += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    if (t == "NUMBER" || t == "INTEGER" || t == "INT" || t == "FLOAT" || t == "DECIMAL"
+        || t == "NUMERIC" || t == "REAL" || t == "SMALLINT")
+        return SqlType::Number;
+    if (t == "VARCHAR2" || t == "VARCHAR" || t == "CHAR" || t == "NVARCHAR2" || t == "NCHAR"
+        || t == "CLOB" || t == "TEXT" || t == "LONG")
+        return SqlType::Text;
+    if (t == "DATE" || t == "TIMESTAMP")
+        return SqlType::Date;
+    if (t == "BLOB" || t == "RAW" || t == "LONGRAW")
+        return SqlType::Blob;
+    return SqlType::Unknown;
+}
+
+} // namespace
+
+std::optional<std::vector<ColumnInfo>> SqliteCatalog::columns(const std::string &qualifiedName) const
+{
+    // Without a schema argument the pragma looks in temp first, then main,
+    // as SQLite resolves the emitted name.
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(m_db, "SELECT name, type, hidden FROM pragma_table_xinfo(?1)", -1,
+                           &stmt, nullptr)
+        != SQLITE_OK)
+        return std::nullopt;
+    sqlite3_bind_text(stmt, 1, qualifiedName.c_str(), -1, SQLITE_TRANSIENT);
+    std::vector<ColumnInfo> out;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        if (sqlite3_column_int(stmt, 2) == 1)
+            continue; // hidden columns of virtual tables
+        const char *name = reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0));
+        const char *type = reinterpret_cast<const char *>(sqlite3_column_text(stmt, 1));
+        out.push_back({name ? name : "", typeOfDeclaration(type ? type : "")});
+    }
+    sqlite3_finalize(stmt);
+    if (out.empty())
+        return std::nullopt;
+    return out;
+}
+
+const RoutineSpec *SqliteCatalog::routine(const std::string &qualifiedName) const
+{
+    return findRoutine(qualifiedName);
+}
+
+} // namespace erpdb::oracle

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "ast/statement.h"
+#include "db/oracle/translator.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace erpdb::oracle {
+
+// Writes the SQLite text of a resolved statement, applying Oracle's implicit
+// conversions, NULL rules and outer joins on the way.
+class Emitter {
+public:
+    explicit Emitter(std::string_view sql) : m_sql(sql) {}
+
+    Translation translate(const Statement &stmt);
+
+    // For the function rules.
+    std::string value(const Expr &e);
+    std::string as(const Expr &e, SqlType type);
+    std::string condition(const Expr &e);
+    std::string query(const SelectQuery &q, bool top);
+    [[noreturn]] void fail(int code, const std::string &text, std::size_t at) const;
+
+private:
+    SqliteStatement dml(const Statement &stmt);
+    std::string source(const FromItem &item);
+    std::string fromClause(const SelectQuery &q, std::vector<const Expr *> &where);
+    std::string concat(const Expr &e);
+    std::string arithmetic(const Expr &e);
+    std::string compare(const Expr &l, const std::string &op, const Expr &r);
+    std::string scalarSubquery(const Expr &e);
+    std::string caseExpr(const Expr &e);
+    std::string call(const Expr &e);
+    std::string parameter(const std::string &name);
+
+    std::string_view m_sql;
+    std::vector<std::string> *m_parameters = nullptr;
+};
+
+// SQL text helpers.
+std::string quoteIdentifier(const std::string &name);
+std::string quoteText(const std::string &text);
+// Oracle's type for comparing a and b (ORA-00932 when they do not mix).
+SqlType comparisonType(SqlType a, SqlType b);
+
+} // namespace erpdb::oracle

@@ -1,0 +1,554 @@
+#include "resolver.h"
+
+#include "db/ora_error.h"
+#include "functions.h"
+#include "lexer.h"
+
+#include <cctype>
+
+namespace erpdb::oracle {
+
+namespace {
+
+const std::vector<ColumnInfo> &dualColumns()
+{
+    static const std::vector<ColumnInfo> columns{{"DUMMY", SqlType::Text}};
+    return columns;
+}
+
+bool hasAggregate(const Expr &e)
+{
+    if (e.kind == Expr::Kind::Function && e.function
+        && e.function->kind == FunctionRule::Kind::Aggregate && !e.over)
+        return true;
+    for (const auto &a : e.args)
+        if (a && hasAggregate(*a))
+            return true;
+    return false;
+}
+
+std::string joinNames(const std::vector<std::string> &names)
+{
+    std::string out;
+    for (const auto &n : names) {
+        if (!out.empty())
+            out += '.';
+        out += n;
+    }
+    return out;
+}
+
+const char *typeWord(SqlType t)
+{
+    switch (t) {
+    case SqlType::Number: return "NUMBER";
+    case SqlType::Date: return "DATE";
+    case SqlType::Blob: return "BLOB";
+    case SqlType::Text: return "CHAR";
+    case SqlType::Unknown: break;
+    }
+    return "NULL";
+}
+
+} // namespace
+
+std::string quotedName(const std::vector<std::string> &names)
+{
+    std::string out;
+    for (const auto &n : names) {
+        if (!out.empty())
+            out += '.';
+        out += '"' + n + '"';
+    }
+    return out;
+}
+
+Resolver::Resolver(std::string_view sql, const std::map<std::string, SqlType> &parameterTypes,
+                   const Catalog &catalog)
+    : m_sql(sql), m_parameterTypes(parameterTypes), m_catalog(catalog)
+{
+}
+
+void Resolver::fail(int code, const std::string &text, std::size_t at) const
+{
+    throw OraError(code, text + " at " + describePosition(m_sql, at));
+}
+
+void Resolver::resolveTable(FromItem &item)
+{
+    if (item.schema.empty() && item.object == "DUAL") {
+        item.dual = true;
+        item.columns = dualColumns();
+    } else {
+        std::string name = item.qualifiedName();
+        auto it = m_tableCache.find(name);
+        if (it == m_tableCache.end())
+            it = m_tableCache.emplace(name, m_catalog.columns(name)).first;
+        if (!it->second)
+            fail(942, "table or view does not exist: " + name, item.offset);
+        item.columns = *it->second;
+    }
+    item.emittedName = item.alias.empty() ? item.object : item.alias;
+}
+
+void Resolver::resolveQuery(SelectQuery &q, const Scope *parent)
+{
+    for (auto &item : q.from) {
+        if (item.view) {
+            resolveQuery(*item.view, parent);
+            item.columns = item.view->columns;
+            item.emittedName = item.alias.empty() ? "from$" + std::to_string(item.offset)
+                                                  : item.alias;
+        } else {
+            resolveTable(item);
+        }
+    }
+    Scope scope{&q, &q.from, parent};
+    for (auto &item : q.items)
+        if (item.expr->kind != Expr::Kind::Star)
+            resolveExpr(*item.expr, scope, false);
+    if (q.where)
+        resolveExpr(*q.where, scope, true);
+    for (auto &g : q.groupBy)
+        resolveExpr(*g, scope, false);
+    if (q.having)
+        resolveExpr(*q.having, scope, false);
+    bool aggregate = false;
+    for (auto &item : q.items)
+        if (item.expr->kind != Expr::Kind::Star && hasAggregate(*item.expr))
+            aggregate = true;
+    q.aggregate = aggregate && q.groupBy.empty();
+    nameItems(q);
+    for (auto &o : q.orderBy) {
+        Expr &e = *o.expr;
+        if (e.kind == Expr::Kind::NumberLiteral) {
+            std::size_t pos = 0;
+            try {
+                pos = std::stoul(e.text);
+            } catch (...) {
+            }
+            if (pos < 1 || pos > q.columns.size())
+                fail(1785, "ORDER BY item must be the number of a SELECT-list expression",
+                     e.offset);
+            o.selectPosition = static_cast<int>(pos);
+            continue;
+        }
+        if (e.kind == Expr::Kind::Column && e.names.size() == 1 && !e.outerJoin) {
+            int found = 0;
+            for (std::size_t i = 0; i < q.columns.size(); ++i) {
+                if (q.columns[i].name == e.names[0]) {
+                    if (found)
+                        fail(960, "ambiguous column naming in select list", e.offset);
+                    found = static_cast<int>(i) + 1;
+                }
+            }
+            if (found) {
+                o.selectPosition = found;
+                e.type = q.columns[found - 1].type;
+                continue;
+            }
+        }
+        resolveExpr(e, scope, false);
+    }
+}
+
+void Resolver::nameItems(SelectQuery &q)
+{
+    q.columns.clear();
+    for (auto &item : q.items) {
+        Expr &e = *item.expr;
+        if (e.kind == Expr::Kind::Star) {
+            bool matched = false;
+            for (const auto &src : q.from) {
+                bool take = false;
+                if (e.names.empty())
+                    take = true;
+                else if (e.names.size() == 1)
+                    take = src.alias.empty() ? src.object == e.names[0] : src.alias == e.names[0];
+                else if (e.names.size() == 2)
+                    take = src.alias.empty() && src.schema == e.names[0]
+                           && src.object == e.names[1];
+                if (!take)
+                    continue;
+                matched = true;
+                for (const auto &c : src.columns)
+                    q.columns.push_back(c);
+            }
+            if (!matched)
+                fail(904, quotedName(e.names) + ": invalid identifier", e.offset);
+            continue;
+        }
+        if (!item.alias.empty())
+            item.name = item.alias;
+        else if (e.kind == Expr::Kind::Column && e.binding.item)
+            item.name = e.binding.rowid ? "ROWID" : e.binding.column;
+        else
+            item.name = expressionName(e);
+        q.columns.push_back({item.name, e.type});
+    }
+}
+
+std::string Resolver::expressionName(const Expr &e) const
+{
+    // Oracle names an unaliased expression after its text: upper case, blanks
+    // removed, quoted parts kept as written.
+    std::size_t end = std::min(e.endOffset, m_sql.size());
+    std::string out;
+    char quote = 0;
+    for (std::size_t i = e.offset; i < end; ++i) {
+        char c = m_sql[i];
+        if (quote) {
+            out += c;
+            if (c == quote)
+                quote = 0;
+            continue;
+        }
+        if (c == '\'' || c == '"') {
+            quote = c;
+            out += c;
+            continue;
+        }
+        if (c == '-' && i + 1 < end && m_sql[i + 1] == '-') {
+            while (i < end && m_sql[i] != '\n')
+                ++i;
+            continue;
+        }
+        if (c == '/' && i + 1 < end && m_sql[i + 1] == '*') {
+            std::size_t close = m_sql.find("*/", i + 2);
+            i = close == std::string_view::npos ? end : close + 1;
+            continue;
+        }
+        if (std::isspace(static_cast<unsigned char>(c)))
+            continue;
+        out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return out;
+}
+
+bool Resolver::bindColumn(Expr &e, const Scope &scope)
+{
+    const auto &names = e.names;
+    const std::string &column = names.back();
+    const FromItem *found = nullptr;
+    const ColumnInfo *info = nullptr;
+    bool qualifierMatched = false;
+    for (const auto &item : *scope.items) {
+        bool candidate = false;
+        if (names.size() == 1)
+            candidate = true;
+        else if (names.size() == 2)
+            candidate = item.alias.empty() ? item.object == names[0] : item.alias == names[0];
+        else if (names.size() == 3)
+            candidate = item.alias.empty() && item.schema == names[0] && item.object == names[1];
+        if (!candidate)
+            continue;
+        if (names.size() > 1)
+            qualifierMatched = true;
+        const ColumnInfo *hit = nullptr;
+        for (const auto &c : item.columns) {
+            if (c.name == column) {
+                if (hit)
+                    fail(918, "column ambiguously defined", e.offset);
+                hit = &c;
+            }
+        }
+        if (!hit)
+            continue;
+        if (found)
+            fail(918, "column ambiguously defined", e.offset);
+        found = &item;
+        info = hit;
+    }
+    if (!found && column == "ROWID") {
+        const FromItem *only = nullptr;
+        int count = 0;
+        for (const auto &item : *scope.items) {
+            bool candidate = names.size() == 1
+                             || (names.size() == 2
+                                 && (item.alias.empty() ? item.object : item.alias) == names[0]);
+            if (candidate) {
+                only = &item;
+                ++count;
+            }
+        }
+        if (count == 1) {
+            if (only->view || only->dual)
+                fail(1446, "cannot select ROWID from, or sample, a view with DISTINCT, GROUP BY, etc.",
+                     e.offset);
+            e.binding.item = only;
+            e.binding.rowid = true;
+            e.type = SqlType::Number;
+            return true;
+        }
+        if (count > 1)
+            fail(918, "column ambiguously defined", e.offset);
+    }
+    if (!found) {
+        if (qualifierMatched)
+            fail(904, quotedName(names) + ": invalid identifier", e.offset);
+        return false;
+    }
+    e.binding.item = found;
+    e.binding.column = info->name;
+    e.type = info->type;
+    return true;
+}
+
+void Resolver::resolveColumn(Expr &e, const Scope &scope)
+{
+    if (e.names.size() <= 3) {
+        for (const Scope *s = &scope; s; s = s->parent)
+            if (bindColumn(e, *s))
+                return;
+    }
+    if (e.names.size() >= 2 && !e.outerJoin) {
+        // A package function called without parentheses.
+        if (m_catalog.routine(joinNames(e.names))) {
+            e.kind = Expr::Kind::Function;
+            resolveFunction(e, scope);
+            return;
+        }
+    }
+    fail(904, quotedName(e.names) + ": invalid identifier", e.offset);
+}
+
+void Resolver::resolveFunction(Expr &e, const Scope &scope)
+{
+    for (auto &a : e.args)
+        resolveExpr(*a, scope, false);
+    if (e.over) {
+        for (auto &p : e.over->partitionBy)
+            resolveExpr(*p, scope, false);
+        for (auto &o : e.over->orderBy)
+            resolveExpr(*o, scope, false);
+    }
+    const int argc = static_cast<int>(e.args.size());
+    if (e.names.size() == 1) {
+        if (const FunctionRule *rule = findFunction(e.names[0])) {
+            if (e.starArgument && e.names[0] != "COUNT")
+                fail(936, "missing expression", e.offset);
+            if (!e.starArgument && (argc < rule->minArgs || argc > rule->maxArgs))
+                fail(909, "invalid number of arguments: " + e.names[0], e.offset);
+            if (rule->kind == FunctionRule::Kind::Analytic && !e.over)
+                fail(30484, "missing window specification for this function: " + e.names[0],
+                     e.offset);
+            if (rule->kind == FunctionRule::Kind::Scalar && e.over)
+                fail(30483, "window functions are not allowed here: " + e.names[0], e.offset);
+            if (e.distinct && rule->kind == FunctionRule::Kind::Scalar)
+                fail(30482, "DISTINCT option not allowed for this function: " + e.names[0],
+                     e.offset);
+            e.function = rule;
+            e.type = rule->type(e);
+            return;
+        }
+    }
+    const RoutineSpec *routine = m_catalog.routine(joinNames(e.names));
+    if (!routine) {
+        fail(904, quotedName(e.names) + ": invalid identifier", e.offset);
+    }
+    if (routine->procedure)
+        fail(6553, "PLS-222: no function with name '" + routine->name + "' exists in this scope",
+             e.offset);
+    if (argc < routine->minArgs || argc > routine->maxArgs)
+        fail(6553, "PLS-306: wrong number or types of arguments in call to '" + routine->name + "'",
+             e.offset);
+    if (e.over || e.distinct || e.starArgument)
+        fail(904, quotedName(e.names) + ": invalid identifier", e.offset);
+    e.routine = routine;
+    e.type = routine->result;
+}
+
+void Resolver::resolveExpr(Expr &e, const Scope &scope, bool outerMarks)
+{
+    using K = Expr::Kind;
+    switch (e.kind) {
+    case K::StringLiteral: e.type = SqlType::Text; return;
+    case K::NumberLiteral: e.type = SqlType::Number; return;
+    case K::Null: e.type = SqlType::Unknown; return;
+    case K::SysDate: e.type = SqlType::Date; return;
+    case K::User: e.type = SqlType::Text; return;
+    case K::Parameter: {
+        auto it = m_parameterTypes.find(e.text);
+        e.type = it == m_parameterTypes.end() ? SqlType::Unknown : it->second;
+        return;
+    }
+    case K::Star: fail(936, "missing expression", e.offset);
+    case K::Column:
+        if (e.outerJoin && !outerMarks)
+            fail(30563, "outer join operator (+) is not allowed here", e.offset);
+        resolveColumn(e, scope);
+        return;
+    case K::Function: resolveFunction(e, scope); return;
+    case K::Subquery:
+        resolveQuery(*e.query, &scope);
+        if (e.query->columns.size() != 1)
+            fail(913, "too many values", e.offset);
+        e.type = e.query->columns[0].type;
+        return;
+    case K::Exists: resolveQuery(*e.query, &scope); return;
+    case K::InQuery:
+        resolveExpr(*e.args[0], scope, outerMarks);
+        resolveQuery(*e.query, &scope);
+        if (e.query->columns.size() != 1)
+            fail(913, "too many values", e.offset);
+        return;
+    default: break;
+    }
+    for (auto &a : e.args)
+        resolveExpr(*a, scope, outerMarks);
+    switch (e.kind) {
+    case K::Unary: {
+        SqlType t = e.args[0]->type;
+        if (t == SqlType::Date || t == SqlType::Blob)
+            fail(932, std::string("inconsistent datatypes: expected NUMBER got ") + typeWord(t),
+                 e.offset);
+        e.type = SqlType::Number;
+        return;
+    }
+    case K::Binary: {
+        if (e.op == "||") {
+            e.type = SqlType::Text;
+            return;
+        }
+        SqlType l = e.args[0]->type;
+        SqlType r = e.args[1]->type;
+        if (l == SqlType::Blob || r == SqlType::Blob)
+            fail(932, "inconsistent datatypes: expected NUMBER got BLOB", e.offset);
+        if (e.op == "+") {
+            if (l == SqlType::Date && r == SqlType::Date)
+                fail(975, "date + date not allowed", e.offset);
+            e.type = (l == SqlType::Date || r == SqlType::Date) ? SqlType::Date : SqlType::Number;
+        } else if (e.op == "-") {
+            if (l != SqlType::Date && r == SqlType::Date)
+                fail(932, "inconsistent datatypes: expected NUMBER got DATE", e.offset);
+            e.type = l == SqlType::Date ? (r == SqlType::Date ? SqlType::Number : SqlType::Date)
+                                        : SqlType::Number;
+        } else {
+            if (l == SqlType::Date || r == SqlType::Date)
+                fail(932, "inconsistent datatypes: expected NUMBER got DATE", e.offset);
+            e.type = SqlType::Number;
+        }
+        return;
+    }
+    case K::Compare: {
+        SqlType l = e.args[0]->type;
+        SqlType r = e.args[1]->type;
+        if ((l == SqlType::Date && r == SqlType::Number)
+            || (l == SqlType::Number && r == SqlType::Date))
+            fail(932,
+                 std::string("inconsistent datatypes: expected ") + typeWord(l) + " got "
+                     + typeWord(r),
+                 e.offset);
+        return;
+    }
+    case K::Case: {
+        std::size_t first = e.hasOperand ? 1 : 0;
+        SqlType result = SqlType::Unknown;
+        for (std::size_t i = first; i < e.args.size(); ++i) {
+            bool isResult = (e.hasElse && i + 1 == e.args.size()) || ((i - first) % 2 == 1);
+            if (!isResult)
+                continue;
+            SqlType t = e.args[i]->type;
+            if (e.args[i]->kind == K::Null
+                || (e.args[i]->kind == K::StringLiteral && e.args[i]->text.empty()))
+                continue;
+            if (result == SqlType::Unknown) {
+                result = t;
+            } else if (t != SqlType::Unknown && t != result) {
+                fail(932,
+                     std::string("inconsistent datatypes: expected ") + typeWord(result)
+                         + " got " + typeWord(t),
+                     e.args[i]->offset);
+            }
+        }
+        e.type = result;
+        return;
+    }
+    default: return;
+    }
+}
+
+void Resolver::resolveStatement(Statement &stmt)
+{
+    using K = Statement::Kind;
+    switch (stmt.kind) {
+    case K::Select: resolveQuery(*stmt.select, nullptr); return;
+    case K::Insert: {
+        resolveTable(stmt.target);
+        std::vector<FromItem> none;
+        Scope empty{nullptr, &none, nullptr};
+        for (const auto &c : stmt.insertColumns) {
+            bool ok = false;
+            for (const auto &col : stmt.target.columns)
+                ok = ok || col.name == c;
+            if (!ok)
+                fail(904, "\"" + c + "\": invalid identifier", stmt.target.offset);
+        }
+        std::size_t want = stmt.insertColumns.empty() ? stmt.target.columns.size()
+                                                      : stmt.insertColumns.size();
+        std::size_t got = 0;
+        if (stmt.select) {
+            resolveQuery(*stmt.select, nullptr);
+            got = stmt.select->columns.size();
+        } else {
+            for (auto &v : stmt.values)
+                resolveExpr(*v, empty, false);
+            got = stmt.values.size();
+        }
+        if (got < want)
+            fail(947, "not enough values", stmt.offset);
+        if (got > want)
+            fail(913, "too many values", stmt.offset);
+        return;
+    }
+    case K::Update:
+    case K::Delete: {
+        resolveTable(stmt.target);
+        // The target lives in scopeItems so that column bindings stay valid.
+        stmt.scopeItems.clear();
+        stmt.scopeItems.push_back(std::move(stmt.target));
+        auto &items = stmt.scopeItems;
+        Scope scope{nullptr, &items, nullptr};
+        for (auto &[column, value] : stmt.assignments) {
+            bool ok = false;
+            for (const auto &col : items[0].columns)
+                ok = ok || col.name == column;
+            if (!ok)
+                fail(904, "\"" + column + "\": invalid identifier", value->offset);
+            resolveExpr(*value, scope, false);
+        }
+        if (stmt.where)
+            resolveExpr(*stmt.where, scope, false);
+        return;
+    }
+    case K::Call: {
+        Expr &call = *stmt.call;
+        const RoutineSpec *routine = m_catalog.routine(joinNames(call.names));
+        if (!routine || !routine->procedure)
+            fail(6550,
+                 "PLS-00221: '" + joinNames(call.names) + "' is not a procedure or is undefined",
+                 call.offset);
+        std::vector<FromItem> none;
+        Scope empty{nullptr, &none, nullptr};
+        for (auto &a : call.args)
+            resolveExpr(*a, empty, false);
+        int argc = static_cast<int>(call.args.size());
+        if (argc < routine->minArgs || argc > routine->maxArgs)
+            fail(6550,
+                 "PLS-00306: wrong number or types of arguments in call to '" + routine->name
+                     + "'",
+                 call.offset);
+        call.kind = Expr::Kind::Function;
+        call.routine = routine;
+        return;
+    }
+    case K::Block:
+        for (auto &step : stmt.steps)
+            resolveStatement(*step);
+        return;
+    case K::SetRole:
+    case K::Null: return;
+    }
+}
+
+} // namespace erpdb::oracle

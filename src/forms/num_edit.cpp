@@ -1,0 +1,221 @@
+#include "num_edit.h"
+
+#include "num_edit_rules.h"
+#include "platform/ui/beep.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFrame>
+
+#include <algorithm>
+
+namespace {
+
+// Horizontal room QLineEdit leaves between its contents rectangle and the
+// text; the unfocused text keeps it so that it does not jump on focus.
+constexpr int kEditTextMargin = 2;
+constexpr int kMaxDecimals = 255;
+
+// Set while an edit takes the focus back after a refused exit: the control
+// that was about to get the focus is told to lose it again, and neither of
+// them runs its entry or exit handling for that.
+bool g_reclaimingFocus = false;
+
+} // namespace
+
+TNumEdit::TNumEdit(QWidget *parent) : QLineEdit(parent)
+{
+    QLineEdit::setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+}
+
+double TNumEdit::value() const
+{
+    // A control named in code may carry its name as text; that is no number.
+    if (!objectName().isEmpty() && text() == objectName())
+        return 0;
+    return numedit::parseValue(text());
+}
+
+void TNumEdit::setValue(double value)
+{
+    setText(numedit::formatPlain(value, m_decimals));
+    selectAllIfFocused();
+    update();
+}
+
+void TNumEdit::setDecimals(int decimals)
+{
+    const double current = value();
+    m_decimals = std::clamp(decimals, 0, kMaxDecimals);
+    setText(numedit::formatPlain(current, m_decimals));
+    selectAllIfFocused();
+    update();
+}
+
+void TNumEdit::setShowSeparator(bool show)
+{
+    if (show == m_showSeparator)
+        return;
+    m_showSeparator = show;
+    update();
+}
+
+void TNumEdit::setAlignment(Qt::Alignment alignment)
+{
+    const Qt::Alignment horizontal = alignment & Qt::AlignHorizontal_Mask;
+    if (horizontal == (QLineEdit::alignment() & Qt::AlignHorizontal_Mask))
+        return;
+    QLineEdit::setAlignment(horizontal | Qt::AlignVCenter);
+    selectAllIfFocused();
+}
+
+QString TNumEdit::displayText() const
+{
+    return m_showSeparator ? numedit::formatGrouped(value(), m_decimals)
+                           : numedit::formatPlain(value(), m_decimals);
+}
+
+void TNumEdit::selectAllIfFocused()
+{
+    if (hasFocus())
+        selectAll();
+}
+
+void TNumEdit::previewedKeyDown(QKeyEvent *event)
+{
+    if (OnKeyDown) {
+        int key = event->key();
+        OnKeyDown(this, key, event->modifiers());
+    }
+}
+
+void TNumEdit::keyPressEvent(QKeyEvent *event)
+{
+    if (OnKeyDown) {
+        int key = event->key();
+        OnKeyDown(this, key, event->modifiers());
+        if (key == 0)
+            return;
+    }
+    QChar key = ui::typedCharacter(event);
+    if (key.isNull()) {
+        // Keys that type nothing (arrows, Home, Delete) edit as usual.
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    if (OnKeyPress) {
+        OnKeyPress(this, key);
+        if (key.isNull())
+            return;
+    }
+    applyKey(key);
+}
+
+void TNumEdit::applyKey(QChar key)
+{
+    if (isReadOnly()) {
+        // A read-only edit changes nothing, whatever the key.
+        if (key == QChar(numedit::CopyKey))
+            copy();
+        return;
+    }
+    const int caret = hasSelectedText() ? selectionStart() : cursorPosition();
+    const numedit::EditState before{text(), caret, int(selectedText().size())};
+    const numedit::KeyOutcome outcome =
+        numedit::filterKey(key, before, m_decimals, numedit::decimalSeparator());
+    if (outcome.beep)
+        ui::beep();
+    if (outcome.state != before) {
+        if (outcome.state.text != text())
+            setText(outcome.state.text);
+        if (outcome.state.selectionLength > 0)
+            setSelection(outcome.state.caret, outcome.state.selectionLength);
+        else
+            setCursorPosition(outcome.state.caret);
+    }
+    if (outcome.key.isNull())
+        return;
+    switch (outcome.key.unicode()) {
+    case numedit::BackspaceKey: backspace(); break;
+    case numedit::CopyKey: copy(); break;
+    case numedit::PasteKey: paste(); break;
+    case numedit::CutKey: cut(); break;
+    default: insert(QString(outcome.key)); break;
+    }
+}
+
+void TNumEdit::focusInEvent(QFocusEvent *event)
+{
+    if (g_reclaimingFocus) {
+        QLineEdit::focusInEvent(event);
+        selectAll();
+        return;
+    }
+    setText(numedit::formatPlain(value(), m_decimals));
+    QLineEdit::focusInEvent(event);
+    if (OnEnter)
+        OnEnter(this);
+    selectAll();
+    m_selectAllOnPress = event->reason() == Qt::MouseFocusReason;
+}
+
+void TNumEdit::focusOutEvent(QFocusEvent *event)
+{
+    const Qt::FocusReason reason = event->reason();
+    // Switching to another window or opening a menu leaves the control
+    // current in its window: that is no exit.
+    const bool exits = !g_reclaimingFocus && reason != Qt::ActiveWindowFocusReason
+                       && reason != Qt::PopupFocusReason;
+    if (exits && !numedit::inRange(value(), m_minValue, m_maxValue)) {
+        if (OnOutOfRange)
+            OnOutOfRange(this);
+        else
+            ui::beep();
+        g_reclaimingFocus = true;
+        setFocus(Qt::OtherFocusReason);
+        g_reclaimingFocus = false;
+        selectAll();
+        return;
+    }
+    QLineEdit::focusOutEvent(event);
+    update();
+    if (exits && OnExit)
+        OnExit(this);
+}
+
+void TNumEdit::mousePressEvent(QMouseEvent *event)
+{
+    QLineEdit::mousePressEvent(event);
+    // The click that brought the focus selects the whole text.
+    if (m_selectAllOnPress) {
+        m_selectAllOnPress = false;
+        selectAll();
+    }
+}
+
+void TNumEdit::paintEvent(QPaintEvent *event)
+{
+    if (hasFocus()) {
+        QLineEdit::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &option, &painter, this);
+    const QRect area = style()
+                           ->subElementRect(QStyle::SE_LineEditContents, &option, this)
+                           .marginsRemoved(textMargins());
+    const QString shown = displayText();
+    const int width = fontMetrics().horizontalAdvance(shown);
+    const int x = numedit::unfocusedTextX(alignment(), area.left(), area.left() + area.width(),
+                                          width, kEditTextMargin);
+    painter.setClipRect(area);
+    painter.setFont(font());
+    painter.setPen(
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text));
+    painter.drawText(QRect(x, area.top(), width + 1, area.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter, shown);
+}

@@ -1,0 +1,74 @@
+#include "user_messages.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace ui {
+namespace {
+
+QMessageBox::Icon toBoxIcon(MessageIcon icon)
+{
+    switch (icon) {
+    case MessageIcon::Information: return QMessageBox::Information;
+    case MessageIcon::Warning: return QMessageBox::Warning;
+    case MessageIcon::Question: return QMessageBox::Question;
+    case MessageIcon::Error: return QMessageBox::Critical;
+    }
+    return QMessageBox::NoIcon;
+}
+
+class MessageBoxMessages final : public UserMessages {
+public:
+    MessageAnswer show(const UserMessage &message) override
+    {
+        const QString caption =
+            message.caption.isEmpty() ? QApplication::applicationName() : message.caption;
+        const bool yesNo = message.buttons == MessageButtons::YesNo;
+        QMessageBox box(toBoxIcon(message.icon), caption, message.text,
+                        yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
+                        QApplication::activeWindow());
+        const int result = box.exec();
+        if (!yesNo)
+            return MessageAnswer::Ok;
+        return result == QMessageBox::Yes ? MessageAnswer::Yes : MessageAnswer::No;
+    }
+};
+
+UserMessages *g_installed = nullptr;
+
+} // namespace
+
+UserMessages &userMessages()
+{
+    static MessageBoxMessages boxes;
+    return g_installed ? *g_installed : boxes;
+}
+
+UserMessages *installUserMessages(UserMessages *messages)
+{
+    UserMessages *previous = g_installed;
+    g_installed = messages;
+    return previous;
+}
+
+void showInformation(const QString &text, const QString &caption)
+{
+    userMessages().show({caption, text, MessageIcon::Information, MessageButtons::Ok});
+}
+
+void showWarning(const QString &text, const QString &caption)
+{
+    userMessages().show({caption, text, MessageIcon::Warning, MessageButtons::Ok});
+}
+
+void showError(const QString &text, const QString &caption)
+{
+    userMessages().show({caption, text, MessageIcon::Error, MessageButtons::Ok});
+}
+
+bool askYesNo(const QString &text, const QString &caption, MessageIcon icon)
+{
+    return userMessages().show({caption, text, icon, MessageButtons::YesNo}) == MessageAnswer::Yes;
+}
+
+} // namespace ui

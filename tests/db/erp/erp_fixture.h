@@ -1,0 +1,54 @@
+#pragma once
+
+#include "db/routines.h"
+#include "db/session.h"
+#include "db/variant.h"
+
+#include <sqlite3.h>
+
+#include <string>
+#include <vector>
+
+namespace erpdb::erp::test {
+
+// An in-memory ERP database with the schema, prepared as a connection of the
+// given user would be.
+class ErpDatabase {
+public:
+    explicit ErpDatabase(const std::string &user = "GERENTE");
+    ~ErpDatabase();
+    ErpDatabase(const ErpDatabase &) = delete;
+    ErpDatabase &operator=(const ErpDatabase &) = delete;
+
+    sqlite3 *db() const { return m_db; }
+    Session &session() { return m_session; }
+
+    void exec(const std::string &sql);
+    // First column of the first row as text ("" for NULL or no row).
+    std::string scalar(const std::string &sql);
+    std::int64_t count(const std::string &sql);
+
+    // Calls a registered routine's body directly, as the SQL function would.
+    Variant call(const std::string &routine, const std::vector<Variant> &args = {});
+
+private:
+    sqlite3 *m_db = nullptr;
+    Session m_session;
+};
+
+// Opens an existing database file read-write; closes it at the end.
+class OpenFile {
+public:
+    explicit OpenFile(const std::string &path);
+    ~OpenFile();
+    OpenFile(const OpenFile &) = delete;
+    OpenFile &operator=(const OpenFile &) = delete;
+    sqlite3 *db() const { return m_db; }
+
+private:
+    sqlite3 *m_db = nullptr;
+};
+
+std::string scalarText(sqlite3 *db, const std::string &sql);
+
+} // namespace erpdb::erp::test
