@@ -111,6 +111,11 @@ std::string Database::paramValue(std::string_view name) const
     return {};
 }
 
+void Database::setBeforeConnect(std::function<void(Database &)> handler)
+{
+    m_beforeConnect = std::move(handler);
+}
+
 void Database::setAfterConnect(std::function<void(Database &)> handler)
 {
     m_afterConnect = std::move(handler);
@@ -143,6 +148,8 @@ void Database::open()
 {
     if (connected())
         return;
+    if (m_beforeConnect)
+        m_beforeConnect(*this);
     m_own = Connection::open(paramValue("SERVER NAME"), paramValue("USER NAME"),
                              paramValue("PASSWORD"));
     if (m_afterConnect) {

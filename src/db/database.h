@@ -45,6 +45,9 @@ public:
     // empty when there is none.
     std::string paramValue(std::string_view name) const;
 
+    // Runs just before the component opens a connection of its own (it may
+    // still change the parameters); never before attaching a handle.
+    void setBeforeConnect(std::function<void(Database &)> handler);
     // Runs after the component has opened a connection of its own, never
     // after attaching a handle. If it raises, the connection is closed again
     // and the error propagates.
@@ -79,6 +82,7 @@ private:
 
     std::string m_databaseName;
     std::vector<std::string> m_params;
+    std::function<void(Database &)> m_beforeConnect;
     std::function<void(Database &)> m_afterConnect;
     std::shared_ptr<Connection> m_own;
     void *m_attached = nullptr;

@@ -93,7 +93,7 @@ void DBSync(void *databaseHandle)
 
 void Ex_F_RExpedicaoV2(bool modal)
 {
-    auto window = ui::createForm<TF_RExpedicaoV2>();
+    std::unique_ptr<TF_RExpedicaoV2> window(ui::createForm<TF_RExpedicaoV2>());
     F_RExpedicaoV2 = window.get();
     double server = 0;
     try {
