@@ -6,6 +6,7 @@
 #include "db/erp/demo_settings.h"
 #include "db/erp/oracle_runner.h"
 #include "db/ora_error.h"
+#include "support/temp_path.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +54,7 @@ class ErpStatements : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        s_path = (std::filesystem::temp_directory_path() / "erp_statements_test.db").string();
+        s_path = uniqueTempPath("erp_statements_test.db");
         std::filesystem::remove(s_path);
         createDemoDatabase(s_path, {3000, 1, PasswordCost::Minimum});
     }
