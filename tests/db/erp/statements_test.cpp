@@ -216,12 +216,16 @@ const BaseText baseTexts[] = {
 
 TEST_F(ErpStatements, BaseTextsReturnRowsForTheirMode)
 {
+    // Company 4 is in team mode too, and shows the shipped product.
     for (const auto &text : baseTexts) {
-        const int company = text.teamMode ? teamCompany : regionCompany;
-        for (bool traceability : {false, true}) {
-            const auto a =
-                assemble(text.file, text.teamMode, text.synthetic, company, nullptr, traceability);
-            EXPECT_GT(m_manager.run(a.sql, a.params).rows.size(), 0u) << text.file;
+        for (int company :
+             text.teamMode ? std::vector{teamCompany, 4} : std::vector{regionCompany}) {
+            for (bool traceability : {false, true}) {
+                const auto a = assemble(text.file, text.teamMode, text.synthetic, company, nullptr,
+                                        traceability);
+                EXPECT_GT(m_manager.run(a.sql, a.params).rows.size(), 0u)
+                    << text.file << ", company " << company;
+            }
         }
     }
 }
