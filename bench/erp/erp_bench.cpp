@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -107,10 +108,11 @@ void timeQuery(erp::test::OracleRunner &runner, const Query &q)
         oracle::translate(q.sql, parameterTypes(q), oracle::SqliteCatalog(runner.db()));
     const double translateMs = seconds(start) * 1000;
     const auto &statement = translation.statements.front();
-    std::vector<double> runs;
+    std::vector<double> runs, cpu;
     std::size_t rows = 0;
     for (int i = 0; i < 5; ++i) {
         start = Clock::now();
+        const std::clock_t cpuStart = std::clock();
         sqlite3_stmt *stmt = nullptr;
         sqlite3_prepare_v2(runner.db(), statement.sql.c_str(), -1, &stmt, nullptr);
         bindAll(stmt, statement, q);
@@ -119,11 +121,14 @@ void timeQuery(erp::test::OracleRunner &runner, const Query &q)
             ++rows;
         sqlite3_finalize(stmt);
         runs.push_back(seconds(start) * 1000);
+        cpu.push_back(1000.0 * static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC);
     }
     std::sort(runs.begin(), runs.end());
-    std::printf("%-24s %7zu rows  median %8.1f ms  (min %.1f, max %.1f of 5 runs; translation "
-                "%.1f ms)\n",
-                q.name.c_str(), rows, runs[2], runs.front(), runs.back(), translateMs);
+    std::sort(cpu.begin(), cpu.end());
+    // CPU time as well: on a shared machine the wall time also counts waiting.
+    std::printf("%-24s %7zu rows  median %8.1f ms wall, %8.1f ms CPU  (wall min %.1f, max %.1f "
+                "of 5 runs; translation %.1f ms)\n",
+                q.name.c_str(), rows, runs[2], cpu[2], runs.front(), runs.back(), translateMs);
     printPlan(runner.db(), statement, q);
 }
 
