@@ -5,6 +5,7 @@
 #include "db/erp/demo_data.h"
 #include "db/erp/demo_settings.h"
 #include "db/erp/oracle_runner.h"
+#include "db/erp/report_texts.h"
 #include "db/oracle/translator.h"
 
 #include <algorithm>
@@ -13,22 +14,13 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 using namespace erpdb;
+using erp::test::readSql;
 using Clock = std::chrono::steady_clock;
 
 namespace {
-
-std::string readSql(const std::string &relative)
-{
-    std::ifstream in(std::string(ERP_SQL_SOURCE_DIR) + "/" + relative, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 double seconds(Clock::time_point since)
 {
