@@ -9,6 +9,8 @@
 #include "db/ora_error.h"
 #include "support/temp_path.h"
 
+#include "support/temp_path.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
