@@ -9,8 +9,6 @@
 #include "db/ora_error.h"
 #include "support/temp_path.h"
 
-#include "support/temp_path.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
