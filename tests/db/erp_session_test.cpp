@@ -8,13 +8,13 @@
 #include "db/erpdb.h"
 #include "db/ora_error.h"
 #include "db/query.h"
+#include "support/temp_path.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <cstdio>
 #include <string>
-#include <unistd.h>
 
 using namespace erpdb;
 
@@ -26,7 +26,7 @@ class ErpSessionTest : public ::testing::Test {
 protected:
     ErpSessionTest()
     {
-        m_path = ::testing::TempDir() + "erpdb_session_" + std::to_string(::getpid()) + ".db";
+        m_path = uniqueTempPath("erpdb_session.db");
         std::remove(m_path.c_str());
         sqlite3 *db = nullptr;
         sqlite3_open(m_path.c_str(), &db);
