@@ -33,9 +33,17 @@ std::map<const void *, std::weak_ptr<Connection>> &liveConnections()
     return connections;
 }
 
+std::function<double()> &installedServerClock()
+{
+    static std::function<double()> clock;
+    return clock;
+}
+
 // The server's clock as Oracle's SYSDATE gives it: local time, whole seconds.
 double serverClock()
 {
+    if (const auto &installed = installedServerClock())
+        return installed();
     const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
     std::tm local{};
     localtime_r(&now, &local);
@@ -170,6 +178,11 @@ Connection::translate(const std::string &oracleSql,
         m_cache.emplace(std::move(key), translation);
     }
     return translation;
+}
+
+void setServerClock(std::function<double()> clock)
+{
+    installedServerClock() = std::move(clock);
 }
 
 void Connection::startStatement()

@@ -6,6 +6,7 @@
 #include "sql_type.h"
 #include "variant.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -15,6 +16,11 @@ struct sqlite3;
 namespace erpdb {
 
 class Cursor;
+
+// Replaces the server's clock (SYSDATE, as a day count) for every
+// connection, so that tests can set the time the database reports; an empty
+// function brings back the system clock.
+ERPDB_EXPORT void setServerClock(std::function<double()> clock);
 
 // A value bound to a named parameter and the type it was bound as. An empty
 // value is a parameter that was never bound.
