@@ -1,13 +1,11 @@
 // The shipping report's six base texts, with every filter line and tail the
 // report appends, translated and run on the ERP schema with demo rows.
-#include "db/erp/demo_data.h"
 #include "db/ora_error.h"
+#include "support/demo_database.h"
 #include "support/test_executor.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -142,31 +140,15 @@ std::map<std::string, Param> allParameters()
 
 class BaseTexts : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_path = (std::filesystem::temp_directory_path()
-                  / ("oracle_base_texts_" + std::to_string(::getpid()) + ".db"))
-                     .string();
-        std::filesystem::remove(s_path);
-        erp::DemoOptions options;
-        options.boxes = 20000;
-        options.passwordCost = erp::PasswordCost::Minimum;
-        erp::createDemoDatabase(s_path, options);
-    }
-    static void TearDownTestSuite() { std::filesystem::remove(s_path); }
-
     void SetUp() override
     {
-        m_db = std::make_unique<TestDatabase>(s_path);
+        m_db = std::make_unique<TestDatabase>(demoDatabasePath());
         m_db->session.user = "GERENTE";
         m_db->session.nlsDateFormat = "DD/MM/YYYY"; // as KELDA.SET_NLS_PARAMETERS leaves it
     }
 
-    static std::string s_path;
     std::unique_ptr<TestDatabase> m_db;
 };
-
-std::string BaseTexts::s_path;
 
 TEST_F(BaseTexts, RunWithEveryFilterLineAndTail)
 {

@@ -3,6 +3,7 @@
 #include "db/datetime.h"
 #include "db/ora_error.h"
 #include "db/routines.h"
+#include "db/server_hooks.h"
 
 #include <sqlite3.h>
 
@@ -73,6 +74,8 @@ TestDatabase::TestDatabase(const std::string &path)
     session.user = "VENDEDOR";
     session.statementTime = toDayCount({2025, 3, 14, 10, 30, 0});
     registerBuiltins(m_db, session);
+    if (serverHooks().prepareConnection)
+        serverHooks().prepareConnection(m_db, session);
     for (const RoutineSpec &r : allRoutines()) {
         m_routines.emplace_back(&r, &session);
         sqlite3_create_function_v2(m_db, sqliteFunctionName(r.name).c_str(), -1, SQLITE_UTF8,
