@@ -201,13 +201,18 @@ std::string Emitter::arithmetic(const Expr &e)
     const Expr &l = *e.args[0];
     const Expr &r = *e.args[1];
     if (e.type == SqlType::Date) {
-        if (r.type == SqlType::Date)
-            return "ora_date_add(" + value(r) + ", " + as(l, SqlType::Number) + ")";
+        if (r.type == SqlType::Date) {
+            std::string days = as(l, SqlType::Number);
+            return "ora_date_add(" + value(r) + ", " + days + ")";
+        }
+        std::string date = value(l);
         std::string n = as(r, SqlType::Number);
-        return "ora_date_add(" + value(l) + ", " + (e.op == "-" ? "-(" + n + ")" : n) + ")";
+        return "ora_date_add(" + date + ", " + (e.op == "-" ? "-(" + n + ")" : n) + ")";
     }
-    if (l.type == SqlType::Date && r.type == SqlType::Date)
-        return "ora_days_between(" + value(l) + ", " + value(r) + ")";
+    if (l.type == SqlType::Date && r.type == SqlType::Date) {
+        std::string a = value(l);
+        return "ora_days_between(" + a + ", " + value(r) + ")";
+    }
     std::string a = as(l, SqlType::Number);
     std::string b = as(r, SqlType::Number);
     if (e.op == "/")
@@ -234,7 +239,8 @@ std::string Emitter::compare(const Expr &l, const std::string &op, const Expr &r
     } catch (const OraError &err) {
         fail(err.code(), err.text(), l.offset);
     }
-    return "(" + as(l, t) + " " + op + " " + as(r, t) + ")";
+    std::string a = as(l, t);
+    return "(" + a + " " + op + " " + as(r, t) + ")";
 }
 
 std::string Emitter::condition(const Expr &e)
@@ -258,8 +264,12 @@ std::string Emitter::condition(const Expr &e)
     case K::Between: {
         SqlType t = comparisonType(comparisonType(e.args[0]->type, e.args[1]->type),
                                    e.args[2]->type);
-        return "(" + as(*e.args[0], t) + (e.negated ? " NOT BETWEEN " : " BETWEEN ")
-               + as(*e.args[1], t) + " AND " + as(*e.args[2], t) + ")";
+        // Emitted in text order, so that parameters are numbered as written.
+        std::string subject = as(*e.args[0], t);
+        std::string low = as(*e.args[1], t);
+        std::string high = as(*e.args[2], t);
+        return "(" + subject + (e.negated ? " NOT BETWEEN " : " BETWEEN ") + low + " AND " + high
+               + ")";
     }
     case K::Like: {
         std::string subject = as(*e.args[0], SqlType::Text);
@@ -267,24 +277,28 @@ std::string Emitter::condition(const Expr &e)
         std::string test;
         if (e.args.size() == 2 && pattern.kind == K::StringLiteral && !pattern.text.empty())
             test = subject + " GLOB " + quoteText(likeToGlob(pattern.text));
-        else
-            test = "ora_like(" + subject + ", " + as(pattern, SqlType::Text)
+        else {
+            std::string p = as(pattern, SqlType::Text);
+            test = "ora_like(" + subject + ", " + p
                    + (e.args.size() == 3 ? ", " + as(*e.args[2], SqlType::Text) : "") + ")";
+        }
         return e.negated ? "(NOT " + test + ")" : "(" + test + ")";
     }
     case K::InList: {
         SqlType t = e.args[0]->type;
         for (std::size_t i = 1; i < e.args.size(); ++i)
             t = comparisonType(t, e.args[i]->type);
-        std::string out = "(" + as(*e.args[0], t) + (e.negated ? " NOT IN (" : " IN (");
+        std::string out = "(" + as(*e.args[0], t);
+        out += e.negated ? " NOT IN (" : " IN (";
         for (std::size_t i = 1; i < e.args.size(); ++i)
             out += (i > 1 ? ", " : "") + as(*e.args[i], t);
         return out + "))";
     }
     case K::InQuery: {
         SqlType t = comparisonType(e.args[0]->type, e.query->columns[0].type);
-        return "(" + as(*e.args[0], t) + (e.negated ? " NOT IN (" : " IN (")
-               + query(*e.query, false) + "))";
+        std::string subject = as(*e.args[0], t);
+        return "(" + subject + (e.negated ? " NOT IN (" : " IN (") + query(*e.query, false)
+               + "))";
     }
     case K::Exists: return "(EXISTS (" + query(*e.query, false) + "))";
     default: break;

@@ -132,20 +132,20 @@ std::string emitDecode(Emitter &em, const Expr &call)
 std::string emitToChar(Emitter &em, const Expr &call)
 {
     const Expr &x = *call.args[0];
-    std::string fmt = call.args.size() > 1 ? ", " + em.as(*call.args[1], SqlType::Text) : "";
-    if (x.type == SqlType::Date)
-        return "ora_date_text(" + em.value(x) + fmt + ")";
-    if (x.type == SqlType::Text && fmt.empty())
+    bool hasFormat = call.args.size() > 1;
+    if (x.type == SqlType::Text && !hasFormat)
         return em.value(x);
-    return "ora_num_text(" + em.as(x, SqlType::Number) + fmt + ")";
+    std::string subject = x.type == SqlType::Date ? em.value(x) : em.as(x, SqlType::Number);
+    std::string fmt = hasFormat ? ", " + em.as(*call.args[1], SqlType::Text) : "";
+    return (x.type == SqlType::Date ? "ora_date_text(" : "ora_num_text(") + subject + fmt + ")";
 }
 
 std::string emitToDate(Emitter &em, const Expr &call)
 {
-    const Expr &x = *call.args[0];
-    std::string fmt = call.args.size() > 1 ? ", " + em.as(*call.args[1], SqlType::Text) : "";
     // A DATE argument is first turned into text with the session's format.
-    return "ora_to_date(" + em.as(x, SqlType::Text) + fmt + ")";
+    std::string subject = em.as(*call.args[0], SqlType::Text);
+    std::string fmt = call.args.size() > 1 ? ", " + em.as(*call.args[1], SqlType::Text) : "";
+    return "ora_to_date(" + subject + fmt + ")";
 }
 
 std::string emitTruncRound(const char *dateFn, const char *numFn, Emitter &em, const Expr &call)
