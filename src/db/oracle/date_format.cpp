@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cctype>
-#include <cstdio>
 #include <vector>
 
 namespace erpdb::oracle {
@@ -30,7 +29,7 @@ struct Element {
     bool quoted = false; // "text" must be matched as written
 };
 
-std::vector<Element> compile(std::string_view format)
+std::vector<Element> compileFormat(std::string_view format)
 {
     std::vector<Element> out;
     std::size_t i = 0;
@@ -74,6 +73,22 @@ std::vector<Element> compile(std::string_view format)
     return out;
 }
 
+// The last format compiled on this thread: a query formats every row with
+// the same one.
+const std::vector<Element> &compile(std::string_view format)
+{
+    thread_local std::string lastFormat;
+    thread_local std::vector<Element> lastElements;
+    thread_local bool valid = false;
+    if (!valid || format != lastFormat) {
+        valid = false;
+        lastElements = compileFormat(format);
+        lastFormat = std::string(format);
+        valid = true;
+    }
+    return lastElements;
+}
+
 std::string cased(std::string name, int letterCase)
 {
     for (std::size_t i = 0; i < name.size(); ++i) {
@@ -86,12 +101,14 @@ std::string cased(std::string name, int letterCase)
 
 std::string digits(long value, int width, bool fill)
 {
-    char buf[24];
-    if (fill)
-        std::snprintf(buf, sizeof buf, "%0*ld", width, value);
-    else
-        std::snprintf(buf, sizeof buf, "%ld", value);
-    return buf;
+    std::string out;
+    do {
+        out.insert(out.begin(), static_cast<char>('0' + value % 10));
+        value /= 10;
+    } while (value > 0);
+    if (fill && static_cast<int>(out.size()) < width)
+        out.insert(0, static_cast<std::size_t>(width) - out.size(), '0');
+    return out;
 }
 
 int dayOfYear(const CivilDateTime &dt)
@@ -177,7 +194,7 @@ std::string formatDate(const CivilDateTime &dt, std::string_view format)
 
 CivilDateTime parseDate(std::string_view text, std::string_view format, const CivilDateTime &now)
 {
-    std::vector<Element> model = compile(format);
+    const std::vector<Element> model = compile(format);
     CivilDateTime dt{now.year, now.month, 1, 0, 0, 0};
     int hour12 = -1;
     int pm = -1;

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -46,9 +47,17 @@ public:
     const RoutineSpec *routine(const std::string &qualifiedName) const override;
 
 private:
+    // main and temp schema versions: the cache below is good while they hold.
+    std::pair<int, int> schemaVersions() const;
+    std::optional<std::vector<ColumnInfo>> readColumns(const std::string &qualifiedName) const;
+
     sqlite3 *m_db;
-    // The column query, prepared once per catalog.
+    // The statements, prepared once per catalog.
     mutable sqlite3_stmt *m_columns = nullptr;
+    mutable sqlite3_stmt *m_mainVersion = nullptr;
+    mutable sqlite3_stmt *m_tempVersion = nullptr;
+    mutable std::pair<int, int> m_cachedVersions{-1, -1};
+    mutable std::map<std::string, std::optional<std::vector<ColumnInfo>>> m_cache;
 };
 
 // One SQLite statement. Parameters are written in it as ?1, ?2, ...;

@@ -284,6 +284,8 @@ const Case cases[] = {
     {"QuotedNonAsciiIdentifiers",
      "SELECT \"Descrição_Agente\", \"DESCRIÇÃO_AGENTE\" FROM T.TEXTO WHERE ID = 1",
      {"minúsculo|MAIÚSCULO"}},
+    {"UnquotedNonAsciiNameFolds",
+     "SELECT observação FROM (SELECT 'x' OBSERVAÇÃO FROM DUAL)", {"x"}},
     {"QualifiedByTableName",
      "select funcionario.nome from kelda_rh.funcionario where funcionario.codigo_funcionario = "
      "101",
