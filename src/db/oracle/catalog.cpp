@@ -54,7 +54,8 @@ std::pair<int, int> SqliteCatalog::schemaVersions() const
             read(m_tempVersion, "PRAGMA temp.schema_version")};
 }
 
-std::optional<std::vector<ColumnInfo>> SqliteCatalog::columns(const std::string &qualifiedName) const
+std::optional<std::vector<ColumnInfo>>
+SqliteCatalog::columns(const std::string &qualifiedName) const
 {
     // Column lists are kept until a schema of the connection changes.
     std::pair<int, int> versions = schemaVersions();
@@ -70,7 +71,8 @@ std::optional<std::vector<ColumnInfo>> SqliteCatalog::columns(const std::string 
     return found;
 }
 
-std::optional<std::vector<ColumnInfo>> SqliteCatalog::readColumns(const std::string &qualifiedName) const
+std::optional<std::vector<ColumnInfo>>
+SqliteCatalog::readColumns(const std::string &qualifiedName) const
 {
     // Without a schema argument the pragma looks in temp first, then main,
     // as SQLite resolves the emitted name.

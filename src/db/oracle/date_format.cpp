@@ -10,16 +10,16 @@ namespace erpdb::oracle {
 
 namespace {
 
-const std::array<const char *, 12> monthNames = {"JANUARY", "FEBRUARY", "MARCH",     "APRIL",
-                                                 "MAY",     "JUNE",     "JULY",      "AUGUST",
-                                                 "SEPTEMBER", "OCTOBER", "NOVEMBER", "DECEMBER"};
+const std::array<const char *, 12> monthNames = {"JANUARY",   "FEBRUARY", "MARCH",    "APRIL",
+                                                 "MAY",       "JUNE",     "JULY",     "AUGUST",
+                                                 "SEPTEMBER", "OCTOBER",  "NOVEMBER", "DECEMBER"};
 const std::array<const char *, 7> dayNames = {"SUNDAY",   "MONDAY", "TUESDAY", "WEDNESDAY",
                                               "THURSDAY", "FRIDAY", "SATURDAY"};
 
 // The format elements, longest first where one is a prefix of another.
-const char *const elements[] = {"YYYY", "RRRR", "YYY",  "YY", "Y",  "RR", "MONTH", "MON",
-                                "MM",   "DDD",  "DD",   "DAY", "DY", "D", "HH24", "HH12",
-                                "HH",   "MI",   "SS",   "A.M.", "P.M.", "AM", "PM", "FM"};
+const char *const elements[] = {"YYYY", "RRRR", "YYY", "YY",   "Y",    "RR", "MONTH", "MON",
+                                "MM",   "DDD",  "DD",  "DAY",  "DY",   "D",  "HH24",  "HH12",
+                                "HH",   "MI",   "SS",  "A.M.", "P.M.", "AM", "PM",    "FM"};
 
 struct Element {
     std::string name; // upper case; "" for literal text
@@ -60,7 +60,8 @@ std::vector<Element> compileFormat(std::string_view format)
                 continue;
             Element el{std::string(ev), "", 0, false};
             bool firstUpper = std::isupper(static_cast<unsigned char>(format[i]));
-            bool secondUpper = ev.size() > 1 && std::isupper(static_cast<unsigned char>(format[i + 1]));
+            bool secondUpper =
+                ev.size() > 1 && std::isupper(static_cast<unsigned char>(format[i + 1]));
             el.letterCase = firstUpper ? (secondUpper || ev.size() == 1 ? 0 : 1) : 2;
             out.push_back(el);
             i += ev.size();
@@ -315,7 +316,8 @@ CivilDateTime parseDate(std::string_view text, std::string_view format, const Ci
         } else if (e == "AM" || e == "PM" || e == "A.M." || e == "P.M.") {
             skipBlanks();
             std::string word;
-            while (i < text.size() && (std::isalpha(static_cast<unsigned char>(text[i])) || text[i] == '.'))
+            while (i < text.size()
+                   && (std::isalpha(static_cast<unsigned char>(text[i])) || text[i] == '.'))
                 word += static_cast<char>(std::toupper(static_cast<unsigned char>(text[i++])));
             if (word == "AM" || word == "A.M.")
                 pm = 0;

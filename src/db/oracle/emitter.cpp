@@ -27,8 +27,7 @@ const char *typeWord(SqlType t)
 
 bool isEmptyText(const Expr &e)
 {
-    return e.kind == Expr::Kind::Null
-           || (e.kind == Expr::Kind::StringLiteral && e.text.empty());
+    return e.kind == Expr::Kind::Null || (e.kind == Expr::Kind::StringLiteral && e.text.empty());
 }
 
 // A LIKE pattern as a GLOB pattern, so that SQLite compares case-sensitively
@@ -79,7 +78,8 @@ SqlType comparisonType(SqlType a, SqlType b)
         return a;
     if (a == SqlType::Unknown)
         return b;
-    if ((a == SqlType::Number && b == SqlType::Text) || (a == SqlType::Text && b == SqlType::Number))
+    if ((a == SqlType::Number && b == SqlType::Text)
+        || (a == SqlType::Text && b == SqlType::Number))
         return SqlType::Number;
     if ((a == SqlType::Date && b == SqlType::Text) || (a == SqlType::Text && b == SqlType::Date))
         return SqlType::Date;
@@ -108,8 +108,9 @@ std::string Emitter::as(const Expr &e, SqlType to)
     if (from == to || to == SqlType::Unknown || from == SqlType::Unknown || isEmptyText(e))
         return value(e);
     if (from == SqlType::Blob || to == SqlType::Blob)
-        fail(932, std::string("inconsistent datatypes: expected ") + typeWord(to) + " got "
-                      + typeWord(from),
+        fail(932,
+             std::string("inconsistent datatypes: expected ") + typeWord(to) + " got "
+                 + typeWord(from),
              e.offset);
     if (to == SqlType::Text) {
         if (from == SqlType::Number) {
@@ -258,12 +259,11 @@ std::string Emitter::condition(const Expr &e)
         return out + ")";
     }
     case K::Not: return "(NOT " + condition(*e.args[0]) + ")";
-    case K::IsNull:
-        return "(" + value(*e.args[0]) + (e.negated ? " IS NOT NULL)" : " IS NULL)");
+    case K::IsNull: return "(" + value(*e.args[0]) + (e.negated ? " IS NOT NULL)" : " IS NULL)");
     case K::Compare: return compare(*e.args[0], e.op, *e.args[1]);
     case K::Between: {
-        SqlType t = comparisonType(comparisonType(e.args[0]->type, e.args[1]->type),
-                                   e.args[2]->type);
+        SqlType t =
+            comparisonType(comparisonType(e.args[0]->type, e.args[1]->type), e.args[2]->type);
         // Emitted in text order, so that parameters are numbered as written.
         std::string subject = as(*e.args[0], t);
         std::string low = as(*e.args[1], t);
@@ -297,8 +297,7 @@ std::string Emitter::condition(const Expr &e)
     case K::InQuery: {
         SqlType t = comparisonType(e.args[0]->type, e.query->columns[0].type);
         std::string subject = as(*e.args[0], t);
-        return "(" + subject + (e.negated ? " NOT IN (" : " IN (") + query(*e.query, false)
-               + "))";
+        return "(" + subject + (e.negated ? " NOT IN (" : " IN (") + query(*e.query, false) + "))";
     }
     case K::Exists: return "(EXISTS (" + query(*e.query, false) + "))";
     default: break;
@@ -361,8 +360,7 @@ std::string Emitter::scalarSubquery(const Expr &e)
         return "(" + inner + ")"; // always exactly one row
     // More than one row is ORA-01427, as in Oracle; none gives NULL.
     std::string column = quoteIdentifier(q.columns[0].name);
-    return "(SELECT ora_single_row(COUNT(*), MIN(" + column + ")) FROM (" + inner
-           + " LIMIT 2))";
+    return "(SELECT ora_single_row(COUNT(*), MIN(" + column + ")) FROM (" + inner + " LIMIT 2))";
 }
 
 std::string Emitter::source(const FromItem &item)
@@ -410,8 +408,8 @@ std::string Emitter::query(const SelectQuery &q, bool top)
                 bool take = e.names.empty()
                             || (e.names.size() == 1
                                 && (src.alias.empty() ? src.object : src.alias) == e.names[0])
-                            || (e.names.size() == 2 && src.alias.empty()
-                                && src.schema == e.names[0] && src.object == e.names[1]);
+                            || (e.names.size() == 2 && src.alias.empty() && src.schema == e.names[0]
+                                && src.object == e.names[1]);
                 if (!take)
                     continue;
                 for (const auto &c : src.columns) {

@@ -11,9 +11,18 @@ namespace {
 
 using K = FunctionRule::Kind;
 
-SqlType number(const Expr &) { return SqlType::Number; }
-SqlType text(const Expr &) { return SqlType::Text; }
-SqlType date(const Expr &) { return SqlType::Date; }
+SqlType number(const Expr &)
+{
+    return SqlType::Number;
+}
+SqlType text(const Expr &)
+{
+    return SqlType::Text;
+}
+SqlType date(const Expr &)
+{
+    return SqlType::Date;
+}
 SqlType firstArgument(const Expr &call)
 {
     return call.args.empty() ? SqlType::Number : call.args[0]->type;
@@ -78,8 +87,10 @@ bool isLiteral(const Expr &e)
 
 bool literalsMatch(const Expr &a, const Expr &b)
 {
-    bool aNull = a.kind == Expr::Kind::Null || (a.kind == Expr::Kind::StringLiteral && a.text.empty());
-    bool bNull = b.kind == Expr::Kind::Null || (b.kind == Expr::Kind::StringLiteral && b.text.empty());
+    bool aNull =
+        a.kind == Expr::Kind::Null || (a.kind == Expr::Kind::StringLiteral && a.text.empty());
+    bool bNull =
+        b.kind == Expr::Kind::Null || (b.kind == Expr::Kind::StringLiteral && b.text.empty());
     if (aNull || bNull)
         return aNull && bNull;
     if (a.kind == Expr::Kind::NumberLiteral || b.kind == Expr::Kind::NumberLiteral) {

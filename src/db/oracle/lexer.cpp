@@ -108,7 +108,8 @@ std::vector<Token> tokenize(std::string_view sql)
             t.kind = TokenKind::QuotedIdentifier;
             t.text = std::string(sql.substr(i + 1, close - i - 1));
             i = close + 1;
-        } else if (std::isdigit(c) || (c == '.' && i + 1 < n && std::isdigit((unsigned char)sql[i + 1]))) {
+        } else if (std::isdigit(c)
+                   || (c == '.' && i + 1 < n && std::isdigit((unsigned char)sql[i + 1]))) {
             std::size_t j = i;
             while (j < n && std::isdigit((unsigned char)sql[j]))
                 ++j;
@@ -130,8 +131,7 @@ std::vector<Token> tokenize(std::string_view sql)
             t.kind = TokenKind::Number;
             t.text = std::string(sql.substr(i, j - i));
             i = j;
-        } else if (c == ':' && i + 1 < n
-                   && (isIdentPart(static_cast<unsigned char>(sql[i + 1])))) {
+        } else if (c == ':' && i + 1 < n && (isIdentPart(static_cast<unsigned char>(sql[i + 1])))) {
             std::size_t j = i + 1;
             while (j < n && isIdentPart(static_cast<unsigned char>(sql[j])))
                 ++j;

@@ -129,8 +129,7 @@ JoinPlan planJoins(const SelectQuery &q, std::string_view sql)
         info.expr = t;
         scanner.scan(*t, info, false);
         if (info.marked.size() > 1)
-            scanner.fail(1468, "a predicate may reference only one outer-joined table",
-                         t->offset);
+            scanner.fail(1468, "a predicate may reference only one outer-joined table", t->offset);
         for (std::size_t m : info.marked)
             info.unmarked.erase(m);
         infos.push_back(std::move(info));

@@ -66,8 +66,7 @@ std::string quotedName(const std::vector<std::string> &names)
 Resolver::Resolver(std::string_view sql, const std::map<std::string, SqlType> &parameterTypes,
                    const Catalog &catalog)
     : m_sql(sql), m_parameterTypes(parameterTypes), m_catalog(catalog)
-{
-}
+{}
 
 void Resolver::fail(int code, const std::string &text, std::size_t at) const
 {
@@ -97,8 +96,8 @@ void Resolver::resolveQuery(SelectQuery &q, const Scope *parent)
         if (item.view) {
             resolveQuery(*item.view, parent);
             item.columns = item.view->columns;
-            item.emittedName = item.alias.empty() ? "from$" + std::to_string(item.offset)
-                                                  : item.alias;
+            item.emittedName =
+                item.alias.empty() ? "from$" + std::to_string(item.offset) : item.alias;
         } else {
             resolveTable(item);
         }
@@ -166,8 +165,8 @@ void Resolver::nameItems(SelectQuery &q)
                 else if (e.names.size() == 1)
                     take = src.alias.empty() ? src.object == e.names[0] : src.alias == e.names[0];
                 else if (e.names.size() == 2)
-                    take = src.alias.empty() && src.schema == e.names[0]
-                           && src.object == e.names[1];
+                    take =
+                        src.alias.empty() && src.schema == e.names[0] && src.object == e.names[1];
                 if (!take)
                     continue;
                 matched = true;
@@ -273,7 +272,8 @@ bool Resolver::bindColumn(Expr &e, const Scope &scope)
         }
         if (count == 1) {
             if (only->view || only->dual)
-                fail(1446, "cannot select ROWID from, or sample, a view with DISTINCT, GROUP BY, etc.",
+                fail(1446,
+                     "cannot select ROWID from, or sample, a view with DISTINCT, GROUP BY, etc.",
                      e.offset);
             e.binding.item = only;
             e.binding.rowid = true;
@@ -456,8 +456,8 @@ void Resolver::resolveExpr(Expr &e, const Scope &scope, bool outerMarks)
                 result = t;
             } else if (t != SqlType::Unknown && t != result) {
                 fail(932,
-                     std::string("inconsistent datatypes: expected ") + typeWord(result)
-                         + " got " + typeWord(t),
+                     std::string("inconsistent datatypes: expected ") + typeWord(result) + " got "
+                         + typeWord(t),
                      e.args[i]->offset);
             }
         }
@@ -484,8 +484,8 @@ void Resolver::resolveStatement(Statement &stmt)
             if (!ok)
                 fail(904, "\"" + c + "\": invalid identifier", stmt.target.offset);
         }
-        std::size_t want = stmt.insertColumns.empty() ? stmt.target.columns.size()
-                                                      : stmt.insertColumns.size();
+        std::size_t want =
+            stmt.insertColumns.empty() ? stmt.target.columns.size() : stmt.insertColumns.size();
         std::size_t got = 0;
         if (stmt.select) {
             resolveQuery(*stmt.select, nullptr);
@@ -535,8 +535,7 @@ void Resolver::resolveStatement(Statement &stmt)
         int argc = static_cast<int>(call.args.size());
         if (argc < routine->minArgs || argc > routine->maxArgs)
             fail(6550,
-                 "PLS-00306: wrong number or types of arguments in call to '" + routine->name
-                     + "'",
+                 "PLS-00306: wrong number or types of arguments in call to '" + routine->name + "'",
                  call.offset);
         call.kind = Expr::Kind::Function;
         call.routine = routine;

@@ -28,7 +28,8 @@ public:
     virtual ~Catalog() = default;
     // Columns of a table or view, by qualified upper-case name as written
     // ("KELDA_VEN.PEDIDO", "KELDA.KELDA_SESSION"); nothing when unknown.
-    virtual std::optional<std::vector<ColumnInfo>> columns(const std::string &qualifiedName) const = 0;
+    virtual std::optional<std::vector<ColumnInfo>>
+    columns(const std::string &qualifiedName) const = 0;
     // The routine of that qualified upper-case name, or nullptr.
     virtual const RoutineSpec *routine(const std::string &qualifiedName) const = 0;
 };

@@ -53,7 +53,8 @@ std::vector<std::string> filterLines(const BaseText &t)
     lines.push_back("  AND LE.DATA_ETIQUETA between :DT_ETQ_INI and :DT_ETQ_FIM + 0.99999");
     lines.push_back("  AND IPL.DATA_MOVIMENTACAO between :DT_MOVIM_INI and :DT_MOVIM_FIM");
     lines.push_back("  AND PED.DATA_FATURAMENTO between :DT_FATURA_INI and :DT_FATURA_FIM");
-    lines.push_back("  AND SUBSTR(IPL.NUMERO_CAIXA,(LENGTH(IPL.NUMERO_CAIXA) - 2), 3) = :UNID_FABRIL");
+    lines.push_back(
+        "  AND SUBSTR(IPL.NUMERO_CAIXA,(LENGTH(IPL.NUMERO_CAIXA) - 2), 3) = :UNID_FABRIL");
     if (!t.synthetic)
         lines.push_back("  AND ITPCP.ID_TABELA_PCP = DECODE(:ID_TABELA_PCP,0, "
                         "ITPCP.ID_TABELA_PCP,:ID_TABELA_PCP)");
@@ -178,22 +179,18 @@ TEST_F(BaseTexts, CompanyOnlyRunsGiveRows)
 TEST_F(BaseTexts, SlaughterSummaryWithEveryFilterLine)
 {
     std::string text = readFixture("resumo_abate.sql");
-    for (const char *line : {
-             "  AND V.SEQUENCIAL_REGIAO_VENDA = :SEQUENCIAL_REGIAO_VENDA",
-             "  AND V.ID_EQUIPE_VENDA = :ID_EQUIPE_VENDA",
-             "  AND V.SEQUENCIAL_ROMANEIO = :SEQ_ROM",
-             "  AND V.SEQUENCIAL_PEDIDO = :SEQ_PED",
-             "  AND V.codigo_representante = :cod_rep",
-             "  AND V.CODIGO_CLIENTE = :COD_CLI",
-             "  AND V.CODIGO_PRODUTO = :COD_PROD",
-             "  AND V.CODIGO_LINHA IN (:LINHA_1, :LINHA_2)",
-             "  AND V.NUMERO_CAIXA = :CAIXA",
-             "  AND V.DATA_PRODUCAO between :DT_PROD_INI and :DT_PROD_FIM",
-             "  AND V.DATA_ETIQUETA between :DT_ETQ_INI and :DT_ETQ_FIM + 0.99999",
-             "  AND V.DATA_MOVIMENTACAO between :DT_MOVIM_INI and :DT_MOVIM_FIM",
-             "  AND V.DATA_FATURAMENTO between :DT_FATURA_INI and :DT_FATURA_FIM",
-             "  AND SUBSTR(V.NUMERO_CAIXA,(LENGTH(V.NUMERO_CAIXA) - 2), 3) = :UNID_FABRIL",
-             "  AND V.ID_TABELA_PCP = DECODE(:ID_TABELA_PCP,0, V.ID_TABELA_PCP,:ID_TABELA_PCP)"})
+    for (const char *line :
+         {"  AND V.SEQUENCIAL_REGIAO_VENDA = :SEQUENCIAL_REGIAO_VENDA",
+          "  AND V.ID_EQUIPE_VENDA = :ID_EQUIPE_VENDA", "  AND V.SEQUENCIAL_ROMANEIO = :SEQ_ROM",
+          "  AND V.SEQUENCIAL_PEDIDO = :SEQ_PED", "  AND V.codigo_representante = :cod_rep",
+          "  AND V.CODIGO_CLIENTE = :COD_CLI", "  AND V.CODIGO_PRODUTO = :COD_PROD",
+          "  AND V.CODIGO_LINHA IN (:LINHA_1, :LINHA_2)", "  AND V.NUMERO_CAIXA = :CAIXA",
+          "  AND V.DATA_PRODUCAO between :DT_PROD_INI and :DT_PROD_FIM",
+          "  AND V.DATA_ETIQUETA between :DT_ETQ_INI and :DT_ETQ_FIM + 0.99999",
+          "  AND V.DATA_MOVIMENTACAO between :DT_MOVIM_INI and :DT_MOVIM_FIM",
+          "  AND V.DATA_FATURAMENTO between :DT_FATURA_INI and :DT_FATURA_FIM",
+          "  AND SUBSTR(V.NUMERO_CAIXA,(LENGTH(V.NUMERO_CAIXA) - 2), 3) = :UNID_FABRIL",
+          "  AND V.ID_TABELA_PCP = DECODE(:ID_TABELA_PCP,0, V.ID_TABELA_PCP,:ID_TABELA_PCP)"})
         text += std::string(line) + "\n";
     text += "  GROUP BY v.data_impressa,\n           v.data_abate_lote_entrada,\n"
             "           v.numero_lote,\n           v.origem,\n           v.data_validade\n"

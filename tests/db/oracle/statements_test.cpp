@@ -46,36 +46,44 @@ std::vector<Statement> statements()
     const Param empresa = Param::number("1");
     return {
         {"CurrentCompany", "select KELDA.PKG_KELDA.Get_Empresa EMPRESA from dual"},
-        {"CompanyName", "select RAZAO_SOCIAL NOME from KELDA_FIS.EMPRESA WHERE Codigo_Empresa=:empresa",
+        {"CompanyName",
+         "select RAZAO_SOCIAL NOME from KELDA_FIS.EMPRESA WHERE Codigo_Empresa=:empresa",
          {{"EMPRESA", empresa}}},
-        {"CompanyLogo",
-         "SELECT LOGOTIPO FROM KELDA_FIS.EMPRESA\n WHERE CODIGO_EMPRESA = KELDA.PKG_KELDA.GET_EMPRESA"},
+        {"CompanyLogo", "SELECT LOGOTIPO FROM KELDA_FIS.EMPRESA\n WHERE CODIGO_EMPRESA = "
+                        "KELDA.PKG_KELDA.GET_EMPRESA"},
         {"DatabaseUser", "select user \"USER\" from dual"},
         {"ServerClock", "SELECT SYSDATE \"Data\" FROM DUAL"},
         {"LoadDescription",
          "SELECT PLACA_VEICULO ||' - ' || TO_DATE(DATA, 'DD/MM/YYYY') FROM KELDA_VEN.ROMANEIO "
          "WHERE SEQUENCIAL_ROMANEIO = :1\nAND (SEQUENCIAL_REGIAO_VENDA > 0)",
-         {{"1", Param::number("1")}}, false},
+         {{"1", Param::number("1")}},
+         false},
         {"OrderRegionDescription",
          "SELECT REG.NOME FROM KELDA_VEN.PEDIDO PED, KELDA_FIN.REGIAO_VENDA REG WHERE "
          "SEQUENCIAL_PEDIDO = :1\nAND (PED.SEQUENCIAL_REGIAO_VENDA = REG.SEQUENCIAL_REGIAO_VENDA)",
-         {{"1", Param::number("1")}}, false},
+         {{"1", Param::number("1")}},
+         false},
         {"AgentDescription",
          "SELECT REP.RAZAO_SOCIAL FROM KELDA_VEN.PEDIDO PED, KELDA_FIN.REPRESENTANTE REP WHERE "
          "REP.CODIGO_REPRESENTANTE = :1\nAND (PED.CODIGO_REPRESENTANTE = REP.CODIGO_REPRESENTANTE)",
-         {{"1", Param::number("1")}}, false},
-        {"ReadableError", "select kelda.pkg_erro.mensagem_erro(:1) mensagem from dual",
+         {{"1", Param::number("1")}},
+         false},
+        {"ReadableError",
+         "select kelda.pkg_erro.mensagem_erro(:1) mensagem from dual",
          {{"1", Param::string("ORA-00942: table or view does not exist")}}},
         {"InconsistencyList",
          "select i.*,\n       substr(i.descricao_erro, 1, 250) descricao\n"
          "  from kelda_fis.inconsistencia_contabilizacao i\norder by i.data,\n         i.especie",
-         {}, false},
+         {},
+         false},
         {"InconsistencyBlocks",
          "BEGIN  KELDA_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;  DELETE "
          "KELDA_FIS.INCONSISTENCIA_CONTABILIZACAO;END;",
-         {}, false},
+         {},
+         false},
         {"HandOverRows",
-         "select * from kelda.kelda_session where name like '*BDE*%' order by n_value", {},
+         "select * from kelda.kelda_session where name like '*BDE*%' order by n_value",
+         {},
          false},
         {"HandOverDelete", "delete kelda.kelda_session where name like '*BDE*%'", {}, false},
         {"CompanyList",
@@ -97,30 +105,37 @@ std::vector<Statement> statements()
                 "WHERE Upper(\"Descricao\") LIKE '%A%' ")},
         {"SearchAllRegions",
          lookup("SELECT /*PRG #6134*/ SEQUENCIAL_REGIAO_VENDA \"Código\", NOME \"Nome\"  FROM "
-                "KELDA_FIN.REGIAO_VENDA") + "ORDER BY \"Nome\""},
+                "KELDA_FIN.REGIAO_VENDA")
+             + "ORDER BY \"Nome\""},
         // As written, the unqualified column names both tables: Oracle rejects it.
         {"SearchUserRegionsAsWritten",
          lookup(" select /*PRG #6134*/ sequencial_regiao_venda \"Código\", nome \"Descricao\"\n"
                 "   from kelda_fin.regiao_venda rv,\n        kelda_fin.regiao_usuario ru\n"
                 "  where rv.sequencial_regiao_venda = ru.sequencial_regiao_venda\n"
                 "    and ru.usuario = user"),
-         {}, false, "ORA-00918: column ambiguously defined at line 2"},
+         {},
+         false,
+         "ORA-00918: column ambiguously defined at line 2"},
         {"SearchUserRegionsQualified",
          lookup(" select /*PRG #6134*/ rv.sequencial_regiao_venda \"Código\", nome \"Descricao\"\n"
                 "   from kelda_fin.regiao_venda rv,\n        kelda_fin.regiao_usuario ru\n"
                 "  where rv.sequencial_regiao_venda = ru.sequencial_regiao_venda\n"
                 "    and ru.usuario = user"),
-         {}, false},
+         {},
+         false},
         {"SearchLoadsRegion",
-         lookup(" SELECT /*PRG# 344*/ ROM.SEQUENCIAL_ROMANEIO \"Romaneio\"\n"
-                "        ,TRUNC(ROM.DATA) \"Data\"\n        ,REG.NOME \"Região Venda\"\n"
-                "   FROM KELDA_VEN.ROMANEIO ROM\n        ,KELDA_FIN.REGIAO_VENDA REG\n        ,"
-                + fu + "\n  WHERE ROM.SEQUENCIAL_REGIAO_VENDA = REG.SEQUENCIAL_REGIAO_VENDA\n"
-                "    AND ROM.SEQUENCIAL_REGIAO_VENDA = DECODE( 0 ,0,ROM.SEQUENCIAL_REGIAO_VENDA,0)\n"
-                "    AND ROM.PLACA_VEICULO IS NOT NULL\n    AND ROM.NUMERO_LACRE IS NOT NULL\n"
-                "    AND ROM.CODIGO_EMPRESA = 1\n    AND " + R("ROM.SEQUENCIAL_REGIAO_VENDA")
-                + "\n  ORDER BY ROM.SEQUENCIAL_ROMANEIO DESC",
-                "WHERE \"Data\" >= '01/01/2000' ")},
+         lookup(
+             " SELECT /*PRG# 344*/ ROM.SEQUENCIAL_ROMANEIO \"Romaneio\"\n"
+             "        ,TRUNC(ROM.DATA) \"Data\"\n        ,REG.NOME \"Região Venda\"\n"
+             "   FROM KELDA_VEN.ROMANEIO ROM\n        ,KELDA_FIN.REGIAO_VENDA REG\n        ,"
+                 + fu
+                 + "\n  WHERE ROM.SEQUENCIAL_REGIAO_VENDA = REG.SEQUENCIAL_REGIAO_VENDA\n"
+                   "    AND ROM.SEQUENCIAL_REGIAO_VENDA = DECODE( 0 "
+                   ",0,ROM.SEQUENCIAL_REGIAO_VENDA,0)\n"
+                   "    AND ROM.PLACA_VEICULO IS NOT NULL\n    AND ROM.NUMERO_LACRE IS NOT NULL\n"
+                   "    AND ROM.CODIGO_EMPRESA = 1\n    AND "
+                 + R("ROM.SEQUENCIAL_REGIAO_VENDA") + "\n  ORDER BY ROM.SEQUENCIAL_ROMANEIO DESC",
+             "WHERE \"Data\" >= '01/01/2000' ")},
         {"SearchLoadsTeam",
          lookup(" SELECT /*PRG# 344*/ DISTINCT ROM.SEQUENCIAL_ROMANEIO \"Romaneio\"\n"
                 "        ,TRUNC(ROM.DATA) \"Data\"\n        ,E.DESCRICAO \"Equipe Venda\"\n"
@@ -130,57 +145,66 @@ std::vector<Statement> statements()
                 "    AND PED.ID_EQUIPE_VENDA = E.ID_EQUIPE_VENDA\n"
                 "    AND PED.ID_EQUIPE_VENDA = DECODE( 0 ,0,PED.ID_EQUIPE_VENDA,0)\n"
                 "    AND ROM.PLACA_VEICULO IS NOT NULL\n    AND ROM.NUMERO_LACRE IS NOT NULL\n"
-                "    AND ROM.CODIGO_EMPRESA = 1\n    AND " + ruleT
-                + "\n  ORDER BY ROM.SEQUENCIAL_ROMANEIO DESC")},
+                "    AND ROM.CODIGO_EMPRESA = 1\n    AND "
+                + ruleT + "\n  ORDER BY ROM.SEQUENCIAL_ROMANEIO DESC")},
         {"SearchOrdersRegion",
-         lookup(" SELECT /*PRG# 344*/ PED.SEQUENCIAL_PEDIDO \"Pedido\"\n"
-                "        ,ROM.SEQUENCIAL_ROMANEIO \"Romaneio\"\n        ,REG.NOME \"Região Venda\"\n"
-                "   FROM KELDA_VEN.ROMANEIO ROM\n        ,KELDA_VEN.PEDIDO PED\n"
-                "        ,KELDA_FIN.REGIAO_VENDA REG\n        ," + fu
-                + "\n  WHERE ROM.SEQUENCIAL_ROMANEIO = PED.SEQUENCIAL_ROMANEIO\n"
-                "    AND PED.SEQUENCIAL_REGIAO_VENDA = REG.SEQUENCIAL_REGIAO_VENDA\n"
-                "    AND PED.SEQUENCIAL_ROMANEIO = DECODE(0 ,0,PED.SEQUENCIAL_ROMANEIO,0)\n"
-                "    AND PED.SEQUENCIAL_REGIAO_VENDA = DECODE( 0 ,0,PED.SEQUENCIAL_REGIAO_VENDA,0)\n"
-                "    AND PED.CODIGO_EMPRESA = 1\n    AND " + R("PED.SEQUENCIAL_REGIAO_VENDA")
-                + "\n  ORDER BY PED.SEQUENCIAL_PEDIDO DESC")},
+         lookup(
+             " SELECT /*PRG# 344*/ PED.SEQUENCIAL_PEDIDO \"Pedido\"\n"
+             "        ,ROM.SEQUENCIAL_ROMANEIO \"Romaneio\"\n        ,REG.NOME \"Região Venda\"\n"
+             "   FROM KELDA_VEN.ROMANEIO ROM\n        ,KELDA_VEN.PEDIDO PED\n"
+             "        ,KELDA_FIN.REGIAO_VENDA REG\n        ,"
+             + fu
+             + "\n  WHERE ROM.SEQUENCIAL_ROMANEIO = PED.SEQUENCIAL_ROMANEIO\n"
+               "    AND PED.SEQUENCIAL_REGIAO_VENDA = REG.SEQUENCIAL_REGIAO_VENDA\n"
+               "    AND PED.SEQUENCIAL_ROMANEIO = DECODE(0 ,0,PED.SEQUENCIAL_ROMANEIO,0)\n"
+               "    AND PED.SEQUENCIAL_REGIAO_VENDA = DECODE( 0 ,0,PED.SEQUENCIAL_REGIAO_VENDA,0)\n"
+               "    AND PED.CODIGO_EMPRESA = 1\n    AND "
+             + R("PED.SEQUENCIAL_REGIAO_VENDA") + "\n  ORDER BY PED.SEQUENCIAL_PEDIDO DESC")},
         {"SearchAgentsTeam",
          lookup(" SELECT /*PRG# 344*/ DISTINCT PED.CODIGO_REPRESENTANTE \"Agente\"\n"
-                "        ,REP.razao_social \"Descrição\"\n        ,PED.SEQUENCIAL_ROMANEIO \"Romaneio\"\n"
+                "        ,REP.razao_social \"Descrição\"\n        ,PED.SEQUENCIAL_ROMANEIO "
+                "\"Romaneio\"\n"
                 "        ,PED.SEQUENCIAL_PEDIDO \"Pedido\"\n   FROM KELDA_VEN.PEDIDO PED\n"
                 "        ,KELDA_FIN.REPRESENTANTE REP\n"
                 "  WHERE PED.CODIGO_REPRESENTANTE = REP.CODIGO_REPRESENTANTE\n"
                 "    AND PED.ID_EQUIPE_VENDA = DECODE(0 ,0,PED.ID_EQUIPE_VENDA,0)\n"
                 "    AND PED.SEQUENCIAL_ROMANEIO = DECODE( 0,0,PED.SEQUENCIAL_ROMANEIO,0)\n"
                 "    AND PED.SEQUENCIAL_PEDIDO = DECODE (0,0,PED.SEQUENCIAL_PEDIDO,0)\n"
-                "    AND PED.CODIGO_EMPRESA = 1\n    AND " + ruleT
-                + "\n  ORDER BY PED.SEQUENCIAL_PEDIDO DESC",
+                "    AND PED.CODIGO_EMPRESA = 1\n    AND "
+                    + ruleT + "\n  ORDER BY PED.SEQUENCIAL_PEDIDO DESC",
                 "WHERE Lower(\"Descrição\") LIKE '%a%' ")},
         {"SearchCustomersRegion",
          lookup(" SELECT /*PRG# 344*/ DISTINCT CLI.CODIGO_CLIENTE \"Código\"\n"
-                "        ,CLI.RAZAO_SOCIAL \"Cliente\"\n        ,PED.SEQUENCIAL_ROMANEIO \"Romaneio\"\n"
-                "        ,PED.SEQUENCIAL_PEDIDO \"Pedido\"\n        ,ped.codigo_representante \"Agente\"\n"
+                "        ,CLI.RAZAO_SOCIAL \"Cliente\"\n        ,PED.SEQUENCIAL_ROMANEIO "
+                "\"Romaneio\"\n"
+                "        ,PED.SEQUENCIAL_PEDIDO \"Pedido\"\n        ,ped.codigo_representante "
+                "\"Agente\"\n"
                 "   FROM KELDA_VEN.PEDIDO PED\n        ,KELDA_FIN.CLIENTE CLI\n"
-                "        ,kelda_fin.representante rep\n        ," + fu
-                + "\n  WHERE PED.CODIGO_CLIENTE = CLI.CODIGO_CLIENTE\n"
-                "    AND ped.codigo_representante = rep.codigo_representante\n"
-                "    AND PED.SEQUENCIAL_REGIAO_VENDA = DECODE(0 ,0,PED.SEQUENCIAL_REGIAO_VENDA, 0)\n"
-                "    AND PED.SEQUENCIAL_ROMANEIO = DECODE(0,0,PED.SEQUENCIAL_ROMANEIO,0)\n"
-                "    AND PED.SEQUENCIAL_PEDIDO = DECODE(0,0,PED.SEQUENCIAL_PEDIDO,0)\n"
-                "    AND PED.CODIGO_REPRESENTANTE = DECODE(0,0,PED.CODIGO_REPRESENTANTE,0)\n"
-                "    AND PED.CODIGO_EMPRESA = 1\n    AND " + R("PED.SEQUENCIAL_REGIAO_VENDA")
-                + "\n  ORDER BY PED.SEQUENCIAL_PEDIDO DESC",
+                "        ,kelda_fin.representante rep\n        ,"
+                    + fu
+                    + "\n  WHERE PED.CODIGO_CLIENTE = CLI.CODIGO_CLIENTE\n"
+                      "    AND ped.codigo_representante = rep.codigo_representante\n"
+                      "    AND PED.SEQUENCIAL_REGIAO_VENDA = DECODE(0 "
+                      ",0,PED.SEQUENCIAL_REGIAO_VENDA, 0)\n"
+                      "    AND PED.SEQUENCIAL_ROMANEIO = DECODE(0,0,PED.SEQUENCIAL_ROMANEIO,0)\n"
+                      "    AND PED.SEQUENCIAL_PEDIDO = DECODE(0,0,PED.SEQUENCIAL_PEDIDO,0)\n"
+                      "    AND PED.CODIGO_REPRESENTANTE = DECODE(0,0,PED.CODIGO_REPRESENTANTE,0)\n"
+                      "    AND PED.CODIGO_EMPRESA = 1\n    AND "
+                    + R("PED.SEQUENCIAL_REGIAO_VENDA") + "\n  ORDER BY PED.SEQUENCIAL_PEDIDO DESC",
                 "WHERE \"Código\" > '0' ")},
         {"SearchProductsRegion",
          lookup(" SELECT /*PRG# 344*/ DISTINCT PRD.CODIGO_PRODUTO \"Produto\"\n"
                 "        ,PRD.DESCRICAO \"Descrição\"\n        ,PED.SEQUENCIAL_PEDIDO \"Pedido\"\n"
                 "   FROM KELDA_VEN.PEDIDO PED\n        ,KELDA_VEN.ITEM_PEDIDO IPE\n"
                 "        ,KELDA_VEN.ITEM_PEDIDO_LOTE IPL\n        ,KELDA_VEN.PRODUTO PRD\n        ,"
-                + fu + "\n  WHERE PED.SEQUENCIAL_PEDIDO = IPE.SEQUENCIAL_PEDIDO\n"
-                "    AND IPE.SEQUENCIAL_ITEM_PEDIDO = IPL.SEQUENCIAL_ITEM_PEDIDO\n"
-                "    AND IPL.SEQUENCIAL_PRODUTO = PRD.SEQUENCIAL_PRODUTO\n"
-                "    AND PED.SEQUENCIAL_ROMANEIO = DECODE( 0,0,PED.SEQUENCIAL_ROMANEIO,0)\n"
-                "    AND PED.SEQUENCIAL_PEDIDO = DECODE(0,0,PED.SEQUENCIAL_PEDIDO,0)\n"
-                "    AND PED.CODIGO_EMPRESA = 1\n    AND " + R("PED.SEQUENCIAL_REGIAO_VENDA")
+                + fu
+                + "\n  WHERE PED.SEQUENCIAL_PEDIDO = IPE.SEQUENCIAL_PEDIDO\n"
+                  "    AND IPE.SEQUENCIAL_ITEM_PEDIDO = IPL.SEQUENCIAL_ITEM_PEDIDO\n"
+                  "    AND IPL.SEQUENCIAL_PRODUTO = PRD.SEQUENCIAL_PRODUTO\n"
+                  "    AND PED.SEQUENCIAL_ROMANEIO = DECODE( 0,0,PED.SEQUENCIAL_ROMANEIO,0)\n"
+                  "    AND PED.SEQUENCIAL_PEDIDO = DECODE(0,0,PED.SEQUENCIAL_PEDIDO,0)\n"
+                  "    AND PED.CODIGO_EMPRESA = 1\n    AND "
+                + R("PED.SEQUENCIAL_REGIAO_VENDA")
                 + "\n  ORDER BY PED.SEQUENCIAL_PEDIDO, PRD.CODIGO_PRODUTO")},
         {"SearchProductionTables",
          lookup(" SELECT /*PRG #7852*/ T.ID_TABELA_PCP \"Número\", T.DESCRICAO \"Descrição\" FROM "
@@ -191,7 +215,8 @@ std::vector<Statement> statements()
         {"LoadObservations",
          "SELECT SEQUENCIAL_PEDIDO, TRIM(OBSERVACAO) OBSERVACAO FROM KELDA_VEN.PEDIDO WHERE "
          "SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO ORDER BY SEQUENCIAL_PEDIDO ASC",
-         {{"SEQUENCIAL_ROMANEIO", Param::number("1")}}, false},
+         {{"SEQUENCIAL_ROMANEIO", Param::number("1")}},
+         false},
     };
 }
 

@@ -70,10 +70,14 @@ TEST(Translation, ResultColumnsAreNamedAndTypedAsOracleDoes)
                        "KELDA_VEN.ROMANEIO p");
     ASSERT_EQ(t.kind, Translation::Kind::Select);
     std::vector<std::pair<std::string, SqlType>> expected = {
-        {"OBSERVACAO", SqlType::Text},        {"Número", SqlType::Number},
-        {"D", SqlType::Date},                 {"SYSDATE", SqlType::Date},
-        {"1+1", SqlType::Number},             {"NVL(OBSERVACAO,'x')", SqlType::Text},
-        {"SEQUENCIAL_ROMANEIO", SqlType::Number}, {"CODIGO_MOTORISTA", SqlType::Number}};
+        {"OBSERVACAO", SqlType::Text},
+        {"Número", SqlType::Number},
+        {"D", SqlType::Date},
+        {"SYSDATE", SqlType::Date},
+        {"1+1", SqlType::Number},
+        {"NVL(OBSERVACAO,'x')", SqlType::Text},
+        {"SEQUENCIAL_ROMANEIO", SqlType::Number},
+        {"CODIGO_MOTORISTA", SqlType::Number}};
     ASSERT_EQ(t.columns.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(t.columns[i].name, expected[i].first) << i;
@@ -101,6 +105,7 @@ TEST(Translation, SetRoleKeepsThePasswordOutOfErrors)
     EXPECT_EQ(t.role, "KELDA_USER");
     EXPECT_EQ(t.password, "Kx7Q2m9");
     EXPECT_TRUE(t.statements.empty());
+    EXPECT_EQ(tr("SET ROLE KELDA_USER IDENTIFIED BY 9KX7Q2M").password, "9KX7Q2M");
     for (const char *bad : {"SET ROLE KELDA_USER IDENTIFIED BY Kx7Q2m9 Kx7Q2m9",
                             "SET ROLE KELDA_USER IDENTIFIED Kx7Q2m9"}) {
         std::string error = errorOf(bad);
@@ -111,8 +116,8 @@ TEST(Translation, SetRoleKeepsThePasswordOutOfErrors)
 
 TEST(Translation, BlocksBecomeOneStatementPerStep)
 {
-    Translation one = tr("BEGIN KELDA.PKG_KELDA.SET_EMPRESA(:empresa); END;",
-                         {{"EMPRESA", SqlType::Number}});
+    Translation one =
+        tr("BEGIN KELDA.PKG_KELDA.SET_EMPRESA(:empresa); END;", {{"EMPRESA", SqlType::Number}});
     ASSERT_EQ(one.kind, Translation::Kind::Block);
     ASSERT_EQ(one.statements.size(), 1u);
     EXPECT_EQ(one.statements[0].sql, "SELECT KELDA__PKG_KELDA__SET_EMPRESA(?1)");
@@ -126,8 +131,7 @@ TEST(Translation, BlocksBecomeOneStatementPerStep)
         << several.statements[1].sql;
 
     EXPECT_EQ(errorOf("BEGIN KELDA.PKG_KELDA.GET_EMPRESA; END;").substr(0, 9), "ORA-06550");
-    EXPECT_EQ(errorOf("SELECT KELDA.PKG_KELDA.SET_EMPRESA(1) FROM DUAL").substr(0, 9),
-              "ORA-06553");
+    EXPECT_EQ(errorOf("SELECT KELDA.PKG_KELDA.SET_EMPRESA(1) FROM DUAL").substr(0, 9), "ORA-06553");
     EXPECT_EQ(errorOf("BEGIN KELDA.SET_NLS_PARAMETERS END;").substr(0, 9), "ORA-06550");
 }
 

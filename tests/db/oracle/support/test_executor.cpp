@@ -37,7 +37,8 @@ Variant toVariant(sqlite3_value *v)
 // the database layer opens.
 void callRoutine(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
-    auto *binding = static_cast<std::pair<const RoutineSpec *, Session *> *>(sqlite3_user_data(ctx));
+    auto *binding =
+        static_cast<std::pair<const RoutineSpec *, Session *> *>(sqlite3_user_data(ctx));
     const RoutineSpec *spec = binding->first;
     std::vector<Variant> args;
     for (int i = 0; i < argc; ++i)
@@ -98,7 +99,8 @@ void TestDatabase::exec(const std::string &sql)
     }
 }
 
-Translation TestDatabase::translate(const std::string &sql, const std::map<std::string, Param> &params)
+Translation TestDatabase::translate(const std::string &sql,
+                                    const std::map<std::string, Param> &params)
 {
     std::map<std::string, SqlType> types;
     for (const auto &[name, p] : params)
