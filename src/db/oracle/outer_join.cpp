@@ -24,6 +24,8 @@ public:
     {
         if (e.kind == Expr::Kind::Column && e.binding.item) {
             std::size_t index = indexOf(e.binding.item);
+            if (index == npos && e.outerJoin)
+                fail(1705, "an outer join cannot be specified on a correlation column", e.offset);
             if (index != npos) {
                 if (e.outerJoin) {
                     if (underOrIn)

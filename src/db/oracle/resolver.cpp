@@ -170,8 +170,12 @@ void Resolver::nameItems(SelectQuery &q)
                 if (!take)
                     continue;
                 matched = true;
-                for (const auto &c : src.columns)
-                    q.columns.push_back(c);
+                for (std::size_t i = 0; i < src.columns.size(); ++i) {
+                    for (std::size_t j = 0; j < i; ++j)
+                        if (src.columns[j].name == src.columns[i].name)
+                            fail(918, "column ambiguously defined", e.offset);
+                    q.columns.push_back(src.columns[i]);
+                }
             }
             if (!matched)
                 fail(904, quotedName(e.names) + ": invalid identifier", e.offset);

@@ -283,6 +283,10 @@ const Case cases[] = {
      "SELECT R.PLACA_VEICULO(+) FROM KELDA_VEN.ROMANEIO R",
      {},
      "ORA-30563"},
+    {"OuterMarkOnCorrelationColumn",
+     "SELECT 1 FROM KELDA_VEN.PEDIDO P WHERE EXISTS (SELECT 1 FROM KELDA_VEN.ROMANEIO R "
+     "WHERE R.SEQUENCIAL_ROMANEIO = P.SEQUENCIAL_ROMANEIO(+))",
+     {}, "ORA-01705"},
     {"OuterJoinedToEachOther",
      "SELECT 1 FROM KELDA_VEN.PEDIDO P, KELDA_VEN.ROMANEIO R "
      "WHERE P.SEQUENCIAL_ROMANEIO(+) = R.SEQUENCIAL_ROMANEIO "
@@ -352,6 +356,10 @@ const Case cases[] = {
      "SELECT SEQUENCIAL_ROMANEIO FROM KELDA_VEN.PEDIDO P, KELDA_VEN.ROMANEIO R",
      {},
      "ORA-00918"},
+    {"StarOverViewWithDuplicateNames",
+     "SELECT * FROM (SELECT P.SEQUENCIAL_ROMANEIO, R.SEQUENCIAL_ROMANEIO FROM KELDA_VEN.PEDIDO "
+     "P, KELDA_VEN.ROMANEIO R)",
+     {}, "ORA-00918"},
     {"LineCommentEndsAtLineBreak", "SELECT 1 X -- comentário\n, 2 Y FROM DUAL", {"1|2"}},
     {"RowidColumn", "SELECT ROWID, S FROM T.TEXTO WHERE ID = 1", {"1|a"}},
     {"LookupWrapperWithMarkers",
