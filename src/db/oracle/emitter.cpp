@@ -8,6 +8,7 @@
 #include "outer_join.h"
 
 #include <algorithm>
+#include <set>
 
 namespace erpdb::oracle {
 
@@ -396,8 +397,75 @@ std::string Emitter::fromClause(const SelectQuery &q, std::vector<const Expr *> 
     return out;
 }
 
+// In a grouped query every column of the block must sit inside an
+// aggregate or a GROUP BY expression (compared by their SQL text).
+bool Emitter::grouped(const Expr &e, const SelectQuery &q, const std::set<std::string> &groups)
+{
+    using K = Expr::Kind;
+    switch (e.kind) {
+    case K::StringLiteral:
+    case K::NumberLiteral:
+    case K::Null:
+    case K::Parameter:
+    case K::SysDate:
+    case K::User:
+    case K::Subquery:
+    case K::Exists: return true;
+    default: break;
+    }
+    if (e.kind == K::Function && e.function && e.function->kind == FunctionRule::Kind::Aggregate
+        && !e.over)
+        return true;
+    if (groups.count(value(e)))
+        return true;
+    if (e.kind == K::Column) {
+        for (const auto &item : q.from)
+            if (&item == e.binding.item)
+                return false;
+        return true; // a column of an enclosing query
+    }
+    if (e.kind == K::Star)
+        return false;
+    for (const auto &a : e.args)
+        if (!grouped(*a, q, groups))
+            return false;
+    if (e.over) {
+        for (const auto &p : e.over->partitionBy)
+            if (!grouped(*p, q, groups))
+                return false;
+        for (const auto &o : e.over->orderBy)
+            if (!grouped(*o, q, groups))
+                return false;
+    }
+    return true;
+}
+
+void Emitter::checkGrouping(const SelectQuery &q)
+{
+    if (q.groupBy.empty() && !q.aggregate)
+        return;
+    std::set<std::string> groups;
+    for (const auto &g : q.groupBy)
+        groups.insert(value(*g));
+    auto check = [&](const Expr &e) {
+        if (grouped(e, q, groups))
+            return;
+        if (q.groupBy.empty())
+            fail(937, "not a single-group group function", e.offset);
+        fail(979, "not a GROUP BY expression", e.offset);
+    };
+    for (const auto &item : q.items)
+        check(*item.expr);
+    if (q.having)
+        check(*q.having);
+    for (const auto &o : q.orderBy)
+        if (!o.selectPosition)
+            check(*o.expr);
+}
+
 std::string Emitter::query(const SelectQuery &q, bool top)
 {
+    checkGrouping(q);
     std::string out = q.distinct ? "SELECT DISTINCT " : "SELECT ";
     std::size_t column = 0;
     bool firstItem = true;

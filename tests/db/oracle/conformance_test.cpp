@@ -336,6 +336,17 @@ const Case cases[] = {
      "ORDER BY N DESC",
      {"1|3", "2|1"}},
 
+    {"ColumnOutsideGroupBy",
+     "SELECT CODIGO_EMPRESA, SEQUENCIAL_PEDIDO, COUNT(*) FROM KELDA_VEN.PEDIDO "
+     "GROUP BY CODIGO_EMPRESA",
+     {}, "ORA-00979"},
+    {"ColumnWithAggregateWithoutGroupBy",
+     "SELECT SEQUENCIAL_PEDIDO, COUNT(*) FROM KELDA_VEN.PEDIDO", {}, "ORA-00937"},
+    {"GroupedExpressionInSelect",
+     "SELECT NVL(SEQUENCIAL_ROMANEIO, 0) + 1, COUNT(*) FROM KELDA_VEN.PEDIDO "
+     "GROUP BY NVL(SEQUENCIAL_ROMANEIO, 0) ORDER BY 1",
+     {"1|1", "11|1", "12|1", "13|1"}},
+
     // Names and the statement text
     {"QuotedNonAsciiIdentifiers",
      "SELECT \"Descrição_Agente\", \"DESCRIÇÃO_AGENTE\" FROM T.TEXTO WHERE ID = 1",
