@@ -110,10 +110,8 @@ void Resolver::resolveQuery(SelectQuery &q, const Scope *parent)
         Expr &e = *o.expr;
         if (e.kind == Expr::Kind::NumberLiteral) {
             std::size_t pos = 0;
-            try {
+            if (e.text.find_first_not_of("0123456789") == std::string::npos && e.text.size() < 6)
                 pos = std::stoul(e.text);
-            } catch (...) {
-            }
             if (pos < 1 || pos > q.columns.size())
                 fail(1785, "ORDER BY item must be the number of a SELECT-list expression",
                      e.offset);

@@ -133,6 +133,7 @@ const Case cases[] = {
     {"TextLiteralsCompareBlankPadded",
      "SELECT CASE WHEN 'a ' = 'a' THEN 1 ELSE 0 END FROM DUAL",
      {"1"}},
+    {"ColumnComparisonIsNotPadded", "SELECT COUNT(*) FROM T.TEXTO WHERE S = 'a '", {"0"}},
     {"CompanyListCaption",
      "select '('||to_char(codigo_funcionario - 99,'09')||') '||nome razao_social "
      "from kelda_rh.funcionario where codigo_funcionario = 100",
@@ -287,6 +288,8 @@ const Case cases[] = {
      "SELECT 1 FROM KELDA_VEN.PEDIDO P WHERE EXISTS (SELECT 1 FROM KELDA_VEN.ROMANEIO R "
      "WHERE R.SEQUENCIAL_ROMANEIO = P.SEQUENCIAL_ROMANEIO(+))",
      {}, "ORA-01705"},
+    {"OuterMarkInOrderBy",
+     "SELECT 1 FROM KELDA_VEN.ROMANEIO R ORDER BY R.PLACA_VEICULO(+)", {}, "ORA-30563"},
     {"OuterJoinedToEachOther",
      "SELECT 1 FROM KELDA_VEN.PEDIDO P, KELDA_VEN.ROMANEIO R "
      "WHERE P.SEQUENCIAL_ROMANEIO(+) = R.SEQUENCIAL_ROMANEIO "

@@ -225,6 +225,13 @@ TEST(Translation, DmlConvertsValuesToColumnTypes)
     EXPECT_EQ(db.run("SELECT ID, D, S FROM T.DATAS"),
               std::vector<std::string>{"1|2025-02-02 00:00:00|novo"});
     EXPECT_EQ(db.translate("DELETE FROM T.DATAS").kind, Translation::Kind::Dml);
+
+    // '' is stored as NULL, so it groups with NULL.
+    db.run("INSERT INTO T.DATAS (ID, S) VALUES (3, '')");
+    db.run("INSERT INTO T.DATAS (ID, S) VALUES (4, :S)", {{"S", Param::string("")}});
+    db.run("INSERT INTO T.DATAS (ID) VALUES (5)");
+    EXPECT_EQ(db.run("SELECT S, COUNT(*) FROM T.DATAS GROUP BY S ORDER BY S"),
+              (std::vector<std::string>{"novo|1", "NULL|3"}));
 }
 
 } // namespace
