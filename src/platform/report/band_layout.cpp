@@ -68,10 +68,11 @@ Measured measure(const ItemDef &item, const BandContext &ctx)
     } else if (item.type == ItemType::Region) {
         measureAll(item.children, ctx, m.children);
         arrange(m.children, 0);
-        double bottom = item.top + item.height;
+        const double designBottom = item.designTop + item.height;
+        double bottom = designBottom;
         for (const Measured &c : m.children)
             bottom = std::max(bottom, c.def->top + c.shift + c.height + c.growth);
-        m.growth = bottom - (item.top + item.height);
+        m.growth = bottom - designBottom;
     }
     return m;
 }
@@ -141,7 +142,7 @@ void emitOne(const Measured &m, const BandContext &ctx, std::vector<PageItem> &o
             p.rect = QRectF(d.left, top, d.width, d.height + m.growth);
             out.push_back(p);
         }
-        emitItems(m.children, ctx, out, m.shift + extraShift);
+        emitItems(m.children, ctx, out, m.shift + extraShift + d.top - d.designTop);
         return;
     }
     case ItemType::SubReport: return;

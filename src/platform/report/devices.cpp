@@ -15,6 +15,12 @@ namespace rpt {
 
 namespace {
 
+std::function<void(QPrinter &)> &printerSetup()
+{
+    static std::function<void(QPrinter &)> setup;
+    return setup;
+}
+
 QPageLayout fullPageLayout(const PageSetup &setup)
 {
     return QPageLayout(QPageSize(setup.paper), setup.orientation, QMarginsF(0, 0, 0, 0),
@@ -50,6 +56,11 @@ void writePdf(Generation &generation, const QString &fileName, bool releasePages
     }
     if (!painter.end())
         throw std::runtime_error("Não foi possível gravar o arquivo PDF " + fileName.toStdString());
+}
+
+void setPrinterSetup(std::function<void(QPrinter &)> setup)
+{
+    printerSetup() = std::move(setup);
 }
 
 bool printPages(Generation &generation, QPrinter &printer, int from, int to, bool showCancelDialog,
@@ -92,6 +103,8 @@ bool printPages(Generation &generation, QPrinter &printer, int from, int to, boo
 bool printOnPrinter(Generation &generation, bool showDialog, bool showCancelDialog, QWidget *parent)
 {
     QPrinter printer(QPrinter::HighResolution);
+    if (printerSetup())
+        printerSetup()(printer);
     int from = 1;
     int to = 0;
     if (showDialog) {

@@ -2,6 +2,8 @@
 // makes them; errors surface as exceptions.
 #pragma once
 
+#include <functional>
+
 class QPrinter;
 class QString;
 class QWidget;
@@ -19,6 +21,11 @@ void writePdf(Generation &generation, const QString &fileName, bool releasePages
 // Prints on the default printer, after the print dialog (which may limit
 // the page range) when `showDialog`; false when the user cancels.
 bool printOnPrinter(Generation &generation, bool showDialog, bool showCancelDialog, QWidget *parent);
+
+// Prepares every printer the "Printer" device creates, after its defaults
+// and before the print dialog: a deployment can pick a printer, tests send
+// the output to a file. Empty: the system's default printer.
+void setPrinterSetup(std::function<void(QPrinter &)> setup);
 
 // Sends pages `from` to `to` (1-based, inclusive; 0 for "to the end") to a
 // prepared printer, with a progress dialog that can cancel when asked.

@@ -73,8 +73,10 @@ struct ItemDef {
     // Placement: moves down as far as the named item (a region or memo) grows
     QString shiftRelativeTo;
 
-    // Regions: children in band coordinates
+    // Regions: children in band coordinates as designed; moving a region at
+    // run time (its top away from designTop) moves its children with it.
     std::vector<std::unique_ptr<ItemDef>> children;
+    double designTop = 0;
     bool border = false;
 
     // Subreports

@@ -128,6 +128,7 @@ std::unique_ptr<ItemDef> Loader::item(const QJsonObject &o, const FontSpec &inhe
     d->type = *type;
     d->left = o.value("left").toDouble();
     d->top = o.value("top").toDouble();
+    d->designTop = d->top;
     d->width = o.value("width").toDouble();
     d->height = o.value("height").toDouble();
     d->visible = o.value("visible").toBool(true);

@@ -137,9 +137,9 @@ void Viewer::showPage(int index)
     updateZoom();
     if (changed)
         m_scroll->verticalScrollBar()->setValue(0);
-    QString status = QStringLiteral("Página %1 de %2").arg(index + 1).arg(pageCount());
-    if (!complete())
-        status += QStringLiteral(" (gerando...)");
+    const QString status =
+        complete() ? QStringLiteral("Página %1 de %2").arg(index + 1).arg(pageCount())
+                   : QStringLiteral("Página %1 (páginas geradas: %2)").arg(index + 1).arg(pageCount());
     setStatus(status);
     emit pageChange();
 }

@@ -192,6 +192,13 @@ TEST(ReportEngine, RegionsHideAsAWholeAndPushRelativeItems)
         // Placed relative to the region, it moves down by the region's growth.
         EXPECT_NEAR(page.find("afterBox")->rect.top(), 6.35 + 2 + growth, 1e-6);
     }
+    report->setCaption("boxMemo", "curta");
+    report->setTop("box", 3); // the region takes its items along
+    {
+        Generation run(*report);
+        run.generateAll();
+        EXPECT_NEAR(run.document().page(0)->find("boxMemo")->rect.top(), 6.35 + 0.5 + 3, 1e-6);
+    }
     report->setVisible("box", false);
     {
         Generation run(*report);

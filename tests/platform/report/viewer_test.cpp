@@ -33,7 +33,7 @@ TEST_F(ViewerFixture, NavigatesAndReportsPagesThroughItsSignals)
     report->print(); // device "Screen": the attached viewer runs it
     EXPECT_EQ(viewer.absolutePageNo(), 1);
     EXPECT_FALSE(viewer.complete());
-    EXPECT_TRUE(viewer.status().startsWith("Página 1 de 1"));
+    EXPECT_EQ(viewer.status(), "Página 1 (páginas geradas: 1)");
     EXPECT_EQ(pages.count(), 1);
     EXPECT_GE(status.count(), 1);
 

@@ -1,0 +1,222 @@
+#include "forms/num_edit.h"
+#include "forms/preview/u_preview.h"
+#include "platform/report/devices.h"
+#include "platform/report/viewer.h"
+#include "platform/report/report_fixtures.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QToolButton>
+#include <QPrinter>
+#include <QProcess>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace rpt;
+using namespace rpt::test;
+
+namespace {
+
+struct PreviewWindow : testing::Test {
+    BrazilianLocale locale;
+    std::unique_ptr<Report> report = loadTestReport("groups");
+    GeneratedSource rows{3000, 500, 50};
+    int runs = 0;
+    TF_Preview window;
+
+    void SetUp() override
+    {
+        report->setDataSource(&rows);
+        report->setBeforePrint([this] { ++runs; });
+        window.ppViewer1->setReport(report.get());
+        window.resize(1000, 700);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+
+    QScrollBar *vertical() const { return window.ppViewer1->scrollBox()->verticalScrollBar(); }
+    QScrollBar *horizontal() const { return window.ppViewer1->scrollBox()->horizontalScrollBar(); }
+    int page() const { return window.ppViewer1->absolutePageNo(); }
+    void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
+    }
+};
+
+TEST_F(PreviewWindow, OpensOnPageOneAtPageWidthRunningTheReportOnce)
+{
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(window.Executed);
+    EXPECT_TRUE(window.NumEdit1->hasFocus());
+    EXPECT_EQ(window.TamrikComboBox1->currentText(), "Largura da Página");
+    EXPECT_EQ(window.TamrikComboBox1->count(), 9);
+    EXPECT_EQ(window.ppViewer1->zoomSetting(), Viewer::ZoomSetting::PageWidth);
+    EXPECT_EQ(window.NumEdit1->value(), 1);
+    EXPECT_EQ(page(), 1);
+    EXPECT_EQ(window.L_Status->text(), "Página 1 (páginas geradas: 1)");
+
+    // Leaving the field and coming back does not run the report again.
+    window.TamrikComboBox1->setFocus();
+    window.NumEdit1->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(runs, 1);
+}
+
+TEST_F(PreviewWindow, ZoomListSetsTheViewerAndReturnsToThePageField)
+{
+    const struct {
+        const char *item;
+        Viewer::ZoomSetting setting;
+        double percent; // 0: fitted to the window
+    } cases[] = {
+        {"Página Inteira", Viewer::ZoomSetting::WholePage, 0},
+        {"Tamanho Normal", Viewer::ZoomSetting::Percentage, 100},
+        {"10%", Viewer::ZoomSetting::Percentage, 10},
+        {"25%", Viewer::ZoomSetting::Percentage, 25},
+        {"50%", Viewer::ZoomSetting::Percentage, 50},
+        {"75%", Viewer::ZoomSetting::Percentage, 75},
+        {"100%", Viewer::ZoomSetting::Percentage, 100},
+        {"150%", Viewer::ZoomSetting::Percentage, 150},
+        {"Largura da Página", Viewer::ZoomSetting::PageWidth, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.item);
+        window.TamrikComboBox1->setFocus();
+        window.TamrikComboBox1->setCurrentText(QString::fromUtf8(c.item));
+        EXPECT_EQ(window.ppViewer1->zoomSetting(), c.setting);
+        if (c.percent > 0) {
+            EXPECT_DOUBLE_EQ(window.ppViewer1->zoomPercentage(), c.percent);
+        }
+        EXPECT_TRUE(window.NumEdit1->hasFocus());
+    }
+    EXPECT_EQ(runs, 1);
+}
+
+TEST_F(PreviewWindow, PageFieldKeysMoveBetweenPagesAndScroll)
+{
+    window.ppViewer1->lastPage();
+    const int last = page();
+    ASSERT_GT(last, 3);
+    const int max = vertical()->maximum();
+    const int step = vertical()->singleStep();
+    ASSERT_GT(max, 10 * step) << "the page must be taller than the window";
+    enum : int { Bottom = -1 };
+    const struct {
+        const char *name;
+        int fromPage, fromScroll;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        int toPage, toScroll;
+    } cases[] = {
+        {"page down scrolls ten lines", 1, 0, Qt::Key_PageDown, {}, 1, 10 * step},
+        {"page down at the bottom: next page, top", 1, Bottom, Qt::Key_PageDown, {}, 2, 0},
+        {"page up at the top: prior page, bottom", 2, 0, Qt::Key_PageUp, {}, 1, Bottom},
+        {"page up below the top scrolls ten lines", 2, Bottom, Qt::Key_PageUp, {}, 2, max - 10 * step},
+        {"page down at the end of the last page: back to the top", last, Bottom, Qt::Key_PageDown, {}, last, 0},
+        {"ctrl+end: last page", 1, 0, Qt::Key_End, Qt::ControlModifier, last, 0},
+        {"ctrl+home: first page", 3, 0, Qt::Key_Home, Qt::ControlModifier, 1, 0},
+        {"ctrl+shift+home only scrolls to the top", 3, Bottom, Qt::Key_Home,
+         Qt::ControlModifier | Qt::ShiftModifier, 3, 0},
+        {"home scrolls to the top", 2, Bottom, Qt::Key_Home, {}, 2, 0},
+        {"end scrolls to the bottom", 2, 0, Qt::Key_End, {}, 2, Bottom},
+        {"ctrl+alt+end only scrolls to the bottom", 2, 0, Qt::Key_End,
+         Qt::ControlModifier | Qt::AltModifier, 2, Bottom},
+        {"down scrolls one line", 2, 0, Qt::Key_Down, {}, 2, step},
+        {"up scrolls one line", 2, 3 * step, Qt::Key_Up, {}, 2, 2 * step},
+        {"other keys do nothing", 2, 3 * step, Qt::Key_F5, {}, 2, 3 * step},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        window.ppViewer1->gotoPage(c.fromPage);
+        vertical()->setValue(c.fromScroll == Bottom ? max : c.fromScroll);
+        key(c.key, c.modifiers);
+        EXPECT_EQ(page(), c.toPage);
+        EXPECT_EQ(window.NumEdit1->value(), c.toPage);
+        EXPECT_EQ(vertical()->value(), c.toScroll == Bottom ? vertical()->maximum() : c.toScroll);
+        EXPECT_TRUE(window.NumEdit1->hasFocus());
+    }
+
+    window.TamrikComboBox1->setCurrentText("150%");
+    ASSERT_GT(horizontal()->maximum(), 0);
+    horizontal()->setValue(0);
+    key(Qt::Key_Right);
+    EXPECT_EQ(horizontal()->value(), horizontal()->singleStep());
+    key(Qt::Key_Left);
+    EXPECT_EQ(horizontal()->value(), 0);
+}
+
+TEST_F(PreviewWindow, TypedPageNumberAndEnterGoesToTheNearestPage)
+{
+    window.ppViewer1->lastPage();
+    const int last = page();
+    window.ppViewer1->firstPage();
+    const struct {
+        const char *typed;
+        int page;
+    } cases[] = {{"3", 3}, {"99999", last}, {"0", 1}, {"2", 2}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        window.NumEdit1->selectAll();
+        QTest::keyClicks(window.NumEdit1, c.typed);
+        key(Qt::Key_Return);
+        EXPECT_EQ(page(), c.page);
+        EXPECT_EQ(window.NumEdit1->value(), c.page);
+        EXPECT_TRUE(window.NumEdit1->hasFocus());
+    }
+    // Leaving the field goes to the typed page too.
+    window.NumEdit1->selectAll();
+    QTest::keyClicks(window.NumEdit1, "4");
+    window.TamrikComboBox1->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(page(), 4);
+}
+
+TEST_F(PreviewWindow, ShortcutsWorkFromAnyControl)
+{
+    window.NumEdit1->setFocus();
+    key(Qt::Key_Z, Qt::ControlModifier); // not the edit's undo
+    EXPECT_TRUE(window.TamrikComboBox1->hasFocus());
+    key(Qt::Key_G, Qt::ControlModifier);
+    EXPECT_TRUE(window.NumEdit1->hasFocus());
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath("printed.pdf");
+    setPrinterSetup([&](QPrinter &printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+    });
+    report->setShowPrintDialog(false);
+    report->setShowCancelDialog(false);
+    key(Qt::Key_P, Qt::ControlModifier);
+    setPrinterSetup({});
+    EXPECT_TRUE(QFileInfo::exists(file));
+    EXPECT_EQ(runs, 1) << "printing uses the pages of the run on screen";
+
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST(PreviewExecute, ShowsModallyUntilClosed)
+{
+    auto report = loadTestReport("groups");
+    GeneratedSource rows{100, 50, 10};
+    report->setDataSource(&rows);
+    F_Preview = new TF_Preview;
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        EXPECT_TRUE(QTest::qWaitForWindowActive(F_Preview));
+        shown = F_Preview->isVisible() && F_Preview->isModal() && F_Preview->Executed;
+        F_Preview->B_Sair->click();
+    });
+    F_Preview->Execute(report.get());
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(F_Preview->isMaximized());
+    delete F_Preview;
+    EXPECT_EQ(F_Preview, nullptr);
+}
+
+} // namespace
