@@ -91,22 +91,6 @@ ERPDB_EXPORT Translation translate(std::string_view oracleSql,
                                    const std::map<std::string, SqlType> &parameterTypes,
                                    const Catalog &catalog);
 
-// Translations of one connection by statement text and parameter types.
-// The catalog is the connection's; call clear() after the schema changes.
-class ERPDB_EXPORT TranslationCache {
-public:
-    explicit TranslationCache(std::size_t capacity = 512) : m_capacity(capacity) {}
-    // The cached translation, translating on a miss; raises as translate().
-    const Translation &get(std::string_view oracleSql,
-                           const std::map<std::string, SqlType> &parameterTypes,
-                           const Catalog &catalog);
-    void clear() { m_entries.clear(); }
-
-private:
-    std::size_t m_capacity;
-    std::map<std::string, Translation> m_entries;
-};
-
 // Installs Oracle's built-ins (and what the rewrite calls) as SQLite functions
 // on a connection. The session gives the NLS date format, USER and SYSDATE; it
 // must outlive the connection.

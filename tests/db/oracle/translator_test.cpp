@@ -199,19 +199,6 @@ TEST(Translation, FiltersKeepIndexedColumnsBare)
         << sql;
 }
 
-TEST(Translation, CacheKeysOnTextAndParameterTypes)
-{
-    FakeCatalog catalog;
-    TranslationCache cache;
-    const std::string sql = "SELECT :X FROM DUAL";
-    const Translation &a = cache.get(sql, {{"X", SqlType::Number}}, catalog);
-    const Translation &b = cache.get(sql, {{"X", SqlType::Number}}, catalog);
-    const Translation &c = cache.get(sql, {{"X", SqlType::Date}}, catalog);
-    EXPECT_EQ(&a, &b);
-    EXPECT_NE(&a, &c);
-    EXPECT_EQ(c.columns[0].type, SqlType::Date);
-}
-
 TEST(Translation, DmlConvertsValuesToColumnTypes)
 {
     TestDatabase db;
