@@ -4,6 +4,7 @@
 #include "number_format.h"
 
 #include <cstring>
+#include <optional>
 
 namespace erpdb::oracle {
 
@@ -85,7 +86,9 @@ bool isLiteral(const Expr &e)
            || e.kind == Expr::Kind::NumberLiteral;
 }
 
-bool literalsMatch(const Expr &a, const Expr &b)
+// Whether two literals match as DECODE compares them (in the type of the
+// first search value); nothing when only the database can tell.
+std::optional<bool> literalsMatch(const Expr &a, const Expr &b, SqlType common)
 {
     bool aNull =
         a.kind == Expr::Kind::Null || (a.kind == Expr::Kind::StringLiteral && a.text.empty());
@@ -93,12 +96,27 @@ bool literalsMatch(const Expr &a, const Expr &b)
         b.kind == Expr::Kind::Null || (b.kind == Expr::Kind::StringLiteral && b.text.empty());
     if (aNull || bNull)
         return aNull && bNull;
-    if (a.kind == Expr::Kind::NumberLiteral || b.kind == Expr::Kind::NumberLiteral) {
+    if (common == SqlType::Number) {
         auto x = parseOracleNumber(a.text);
         auto y = parseOracleNumber(b.text);
-        return x && y && *x == *y;
+        if (!x || !y)
+            return std::nullopt; // ORA-01722 is the database's to raise
+        return *x == *y;
     }
-    return a.text == b.text;
+    if (common == SqlType::Text) {
+        auto text = [](const Expr &e) -> std::optional<std::string> {
+            if (e.kind != Expr::Kind::NumberLiteral)
+                return e.text;
+            auto n = parseOracleNumber(e.text);
+            return n ? std::optional(formatOracleNumber(*n)) : std::nullopt;
+        };
+        auto x = text(a);
+        auto y = text(b);
+        if (!x || !y)
+            return std::nullopt;
+        return *x == *y;
+    }
+    return std::nullopt;
 }
 
 std::string emitDecode(Emitter &em, const Expr &call)
@@ -109,7 +127,8 @@ std::string emitDecode(Emitter &em, const Expr &call)
     SqlType searchType = call.args[1]->type;
     if (searchType == SqlType::Unknown || call.args[1]->kind == Expr::Kind::Null)
         searchType = subject.type;
-    SqlType common = comparisonType(subject.type, searchType);
+    // Everything is compared in the type of the first search value.
+    SqlType common = searchType == SqlType::Unknown ? subject.type : searchType;
     std::string subjectSql = em.as(subject, common);
     std::size_t n = call.args.size();
     bool hasDefault = (n - 1) % 2 == 1;
@@ -123,7 +142,12 @@ std::string emitDecode(Emitter &em, const Expr &call)
                 folded = false;
                 break;
             }
-            if (literalsMatch(subject, *call.args[i]))
+            std::optional<bool> match = literalsMatch(subject, *call.args[i], common);
+            if (!match) {
+                folded = false;
+                break;
+            }
+            if (*match)
                 return em.as(*call.args[i + 1], call.type);
         }
         if (folded)
@@ -132,7 +156,7 @@ std::string emitDecode(Emitter &em, const Expr &call)
     std::string out = "CASE";
     for (std::size_t i = 1; i + 1 < pairsEnd; i += 2) {
         const Expr &search = *call.args[i];
-        std::string s = em.as(search, comparisonType(common, search.type));
+        std::string s = em.as(search, common);
         out += " WHEN " + subjectSql + " IS " + s + " THEN " + em.as(*call.args[i + 1], call.type);
     }
     if (hasDefault)

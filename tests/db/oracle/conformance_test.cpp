@@ -57,6 +57,11 @@ const Case cases[] = {
      "SELECT DECODE(SEQUENCIAL_PEDIDO, '1', 'um', 2, 'dois') FROM KELDA_VEN.PEDIDO "
      "WHERE SEQUENCIAL_PEDIDO < 3 ORDER BY SEQUENCIAL_PEDIDO",
      {"um", "dois"}},
+    // Compared in the type of the first search value: text here, so '05' is not 5.
+    {"DecodeComparesInFirstSearchType",
+     "SELECT DECODE(5, '05', 'texto', 'outro'), DECODE(SEQUENCIAL_PEDIDO, 'a', 'x', 'y') "
+     "FROM KELDA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 1",
+     {"outro|y"}},
     // DECODE(v,0,column,v): 0 means no filter, rows with a NULL column drop out.
     {"DecodeZeroFilterKeepsNullsOut",
      "SELECT COUNT(*) FROM KELDA_VEN.PEDIDO "
@@ -287,9 +292,12 @@ const Case cases[] = {
     {"OuterMarkOnCorrelationColumn",
      "SELECT 1 FROM KELDA_VEN.PEDIDO P WHERE EXISTS (SELECT 1 FROM KELDA_VEN.ROMANEIO R "
      "WHERE R.SEQUENCIAL_ROMANEIO = P.SEQUENCIAL_ROMANEIO(+))",
-     {}, "ORA-01705"},
+     {},
+     "ORA-01705"},
     {"OuterMarkInOrderBy",
-     "SELECT 1 FROM KELDA_VEN.ROMANEIO R ORDER BY R.PLACA_VEICULO(+)", {}, "ORA-30563"},
+     "SELECT 1 FROM KELDA_VEN.ROMANEIO R ORDER BY R.PLACA_VEICULO(+)",
+     {},
+     "ORA-30563"},
     {"OuterJoinedToEachOther",
      "SELECT 1 FROM KELDA_VEN.PEDIDO P, KELDA_VEN.ROMANEIO R "
      "WHERE P.SEQUENCIAL_ROMANEIO(+) = R.SEQUENCIAL_ROMANEIO "
@@ -342,9 +350,12 @@ const Case cases[] = {
     {"ColumnOutsideGroupBy",
      "SELECT CODIGO_EMPRESA, SEQUENCIAL_PEDIDO, COUNT(*) FROM KELDA_VEN.PEDIDO "
      "GROUP BY CODIGO_EMPRESA",
-     {}, "ORA-00979"},
+     {},
+     "ORA-00979"},
     {"ColumnWithAggregateWithoutGroupBy",
-     "SELECT SEQUENCIAL_PEDIDO, COUNT(*) FROM KELDA_VEN.PEDIDO", {}, "ORA-00937"},
+     "SELECT SEQUENCIAL_PEDIDO, COUNT(*) FROM KELDA_VEN.PEDIDO",
+     {},
+     "ORA-00937"},
     {"GroupedExpressionInSelect",
      "SELECT NVL(SEQUENCIAL_ROMANEIO, 0) + 1, COUNT(*) FROM KELDA_VEN.PEDIDO "
      "GROUP BY NVL(SEQUENCIAL_ROMANEIO, 0) ORDER BY 1",
@@ -373,7 +384,8 @@ const Case cases[] = {
     {"StarOverViewWithDuplicateNames",
      "SELECT * FROM (SELECT P.SEQUENCIAL_ROMANEIO, R.SEQUENCIAL_ROMANEIO FROM KELDA_VEN.PEDIDO "
      "P, KELDA_VEN.ROMANEIO R)",
-     {}, "ORA-00918"},
+     {},
+     "ORA-00918"},
     {"LineCommentEndsAtLineBreak", "SELECT 1 X -- comentário\n, 2 Y FROM DUAL", {"1|2"}},
     {"RowidColumn", "SELECT ROWID, S FROM T.TEXTO WHERE ID = 1", {"1|a"}},
     {"LookupWrapperWithMarkers",
