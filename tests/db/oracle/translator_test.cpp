@@ -1,10 +1,15 @@
 // What the translation hands to the executor: result columns, parameters,
 // statement kinds, and SQL shaped so that SQLite can use its indexes.
+#include "db/datetime.h"
 #include "db/ora_error.h"
 #include "db/oracle/translator.h"
 #include "fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <set>
 
 namespace erpdb::oracle::testing {
 namespace {
@@ -219,6 +224,31 @@ TEST(Translation, DmlConvertsValuesToColumnTypes)
     db.run("INSERT INTO T.DATAS (ID) VALUES (5)");
     EXPECT_EQ(db.run("SELECT S, COUNT(*) FROM T.DATAS GROUP BY S ORDER BY S"),
               (std::vector<std::string>{"novo|1", "NULL|3"}));
+}
+
+// SYSDATE is one value for all rows of an execution and follows the
+// session's statement time from one execution to the next.
+TEST(Translation, SysdateIsFixedPerExecution)
+{
+    TestDatabase db;
+    loadConformanceFixture(db);
+    Translation t = db.translate("SELECT SYSDATE FROM KELDA_VEN.PEDIDO");
+    sqlite3_stmt *stmt = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db.handle(), t.statements[0].sql.c_str(), -1, &stmt, nullptr),
+              SQLITE_OK);
+    std::vector<std::string> seen;
+    for (CivilDateTime now :
+         {CivilDateTime{2025, 1, 1, 8, 0, 0}, CivilDateTime{2026, 2, 2, 9, 0, 0}}) {
+        db.session.statementTime = toDayCount(now);
+        std::set<std::string> values;
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            values.insert(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
+        sqlite3_reset(stmt);
+        ASSERT_EQ(values.size(), 1u);
+        seen.push_back(*values.begin());
+    }
+    sqlite3_finalize(stmt);
+    EXPECT_EQ(seen, (std::vector<std::string>{"2025-01-01 08:00:00", "2026-02-02 09:00:00"}));
 }
 
 } // namespace
