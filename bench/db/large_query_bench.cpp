@@ -10,16 +10,23 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// CPU time of this thread: on a shared machine it is far steadier than wall
+// time, and the work measured here is all on this thread.
+double cpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
 
 // Best of several interleaved rounds, as the machine may be busy.
 constexpr int rounds = 5;
@@ -74,7 +81,7 @@ Result plain(const std::string &path)
 {
     sqlite3 *db = nullptr;
     sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    const auto start = Clock::now();
+    const double start = cpuSeconds();
     sqlite3_stmt *statement = nullptr;
     sqlite3_prepare_v2(db,
                        "SELECT ID, NUMERO, DATA, PESO FROM \"KELDA_VEN.CAIXA_BENCH\" "
@@ -90,7 +97,7 @@ Result plain(const std::string &path)
         ++r.rows;
     }
     sqlite3_finalize(statement);
-    r.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    r.seconds = cpuSeconds() - start;
     sqlite3_close(db);
     return r;
 }
@@ -100,7 +107,7 @@ Result plain(const std::string &path)
 Result layer(const std::string &path, bool variants)
 {
     const auto connection = erpdb::Connection::open(path, "bench", "");
-    const auto start = Clock::now();
+    const double start = cpuSeconds();
     const erpdb::ParamValues params{{"PESO", {erpdb::SqlType::Number, erpdb::Variant(0.5)}}};
     const auto cursor = connection->openCursor(
         "SELECT ID, NUMERO, DATA, PESO FROM KELDA_VEN.CAIXA_BENCH WHERE PESO > :PESO ORDER BY ID",
@@ -121,7 +128,7 @@ Result layer(const std::string &path, bool variants)
         }
         ++r.rows;
     }
-    r.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    r.seconds = cpuSeconds() - start;
     return r;
 }
 
@@ -160,6 +167,7 @@ int main(int argc, char **argv)
     const double overhead = (bestTyped / bestPlain - 1) * 100;
     std::printf("rows read: plain %ld, layer %ld%s\n", p.rows, l.rows,
                 p.rows == l.rows ? "" : "  (DIFFERENT)");
+    std::printf("CPU time, best of %d rounds\n", rounds);
     std::printf("plain SQLite                   %8.3f s\n", bestPlain);
     std::printf("through layer, typed reads     %8.3f s  (%+.1f%%)\n", bestTyped, overhead);
     std::printf("through layer, Variant values  %8.3f s  (%+.1f%%)\n", bestVariants,

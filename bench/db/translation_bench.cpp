@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -34,6 +35,14 @@ constexpr const char *baseTexts[] = {
 };
 
 // Each statement is translated for about this long.
+// CPU time of this thread: steadier than wall time on a shared machine.
+double cpuMicroseconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
+
 constexpr auto measureTime = std::chrono::milliseconds(500);
 constexpr double aimMicroseconds = 1000;
 
@@ -49,6 +58,7 @@ int main(int argc, char **argv)
     const std::map<std::string, erpdb::SqlType> types{{"EMPRESA", erpdb::SqlType::Number},
                                                       {"QUEBRA", erpdb::SqlType::Number}};
 
+    std::printf("CPU time per translation\n");
     std::printf("%-36s %6s %10s %10s %8s\n", "statement", "lines", "median us", "min us", "runs");
     int failures = 0;
     double worst = 0;
@@ -70,13 +80,12 @@ int main(int argc, char **argv)
             ++failures;
             continue;
         }
-        using Clock = std::chrono::steady_clock;
         std::vector<double> times;
-        const auto start = Clock::now();
-        while (Clock::now() - start < measureTime) {
-            const auto t0 = Clock::now();
+        const auto start = std::chrono::steady_clock::now();
+        while (std::chrono::steady_clock::now() - start < measureTime) {
+            const double t0 = cpuMicroseconds();
             const auto translation = erpdb::oracle::translate(sql, types, catalog);
-            times.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+            times.push_back(cpuMicroseconds() - t0);
         }
         // The median, as a busy machine stretches a few runs a lot.
         std::sort(times.begin(), times.end());

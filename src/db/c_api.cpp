@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 
 namespace {
 
@@ -83,6 +84,8 @@ int erpdb_exec_params(erpdb_conn *conn, const char *sql, int count, const char *
 {
     return guarded(err, [&] {
         auto connection = resolve(conn);
+        if (count > 0 && !names)
+            throw std::invalid_argument("parameter names missing");
         erpdb::ParamValues params;
         for (int i = 0; i < count; ++i) {
             std::string name = names[i] ? names[i] : "";

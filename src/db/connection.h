@@ -30,7 +30,8 @@ using ParamValues = std::map<std::string, BoundValue>;
 // the session state, and the translations already made for it.
 //
 // Connections are shared: cursors keep theirs alive. Every live connection is
-// a valid handle for hosts (see handle()).
+// a valid handle for hosts (see handle()). A connection is used by one thread
+// at a time.
 class ERPDB_EXPORT Connection : public std::enable_shared_from_this<Connection> {
 public:
     // Opens the file (which must exist) and logs in; raises OraError.

@@ -10,38 +10,6 @@
 
 namespace erpdb {
 
-namespace {
-
-// The stored form "YYYY-MM-DD HH:MM:SS" read in one pass; anything else
-// (a date without time, an impossible date) is left to parseIsoText.
-bool readStoredDate(std::string_view text, double &days)
-{
-    if (text.size() != 19 || text[4] != '-' || text[7] != '-' || text[10] != ' ' || text[13] != ':'
-        || text[16] != ':')
-        return false;
-    constexpr int positions[] = {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18};
-    int d[14];
-    for (int i = 0; i < 14; ++i) {
-        d[i] = text[static_cast<std::size_t>(positions[i])] - '0';
-        if (static_cast<unsigned>(d[i]) > 9)
-            return false;
-    }
-    CivilDateTime dt;
-    dt.year = d[0] * 1000 + d[1] * 100 + d[2] * 10 + d[3];
-    dt.month = d[4] * 10 + d[5];
-    dt.day = d[6] * 10 + d[7];
-    dt.hour = d[8] * 10 + d[9];
-    dt.minute = d[10] * 10 + d[11];
-    dt.second = d[12] * 10 + d[13];
-    if (dt.month < 1 || dt.month > 12 || dt.day < 1 || dt.day > 28 || dt.hour > 23 || dt.minute > 59
-        || dt.second > 59)
-        return false; // days 29 to 31 take the checked way
-    days = toDayCount(dt);
-    return true;
-}
-
-} // namespace
-
 Cursor::Cursor(std::shared_ptr<Connection> connection,
                std::shared_ptr<const oracle::Translation> translation, sqlite3_stmt *statement)
     : m_connection(std::move(connection)), m_translation(std::move(translation)),
@@ -102,10 +70,8 @@ double Cursor::asDateTime(int column) const
     const std::string_view stored = text(column);
     if (stored.empty())
         return 0;
-    if (double days = 0; readStoredDate(stored, days))
-        return days;
-    if (const auto dt = parseIsoText(stored))
-        return toDayCount(*dt);
+    if (const auto days = storedDateDays(stored))
+        return *days;
     return value(column).toDateTime();
 }
 

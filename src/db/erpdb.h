@@ -4,6 +4,8 @@
  * handles it handed out and refuses any other pointer with the error
  * "Database handle owned by a different session", without dereferencing it.
  *
+ * A connection is used by one thread at a time.
+ *
  * Errors come back as texts in *err (when err is not NULL), allocated by the
  * layer and released with erpdb_free. Oracle errors read
  * "ORA-NNNNN: message".

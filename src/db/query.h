@@ -60,6 +60,9 @@ public:
     const std::string &fieldName() const { return m_name; }
     FieldType dataType() const { return m_type; }
     int index() const { return m_index; }
+    // The title shown for the field: its display label, or its name.
+    const std::string &displayName() const { return m_label.empty() ? m_name : m_label; }
+    void setDisplayLabel(std::string label) { m_label = std::move(label); }
 
     // Null is an empty text, 0 and date 0, as the components read it.
     Variant asVariant() const;
@@ -88,6 +91,7 @@ private:
     int m_index;
     std::string m_name;
     FieldType m_type;
+    std::string m_label;
     std::string m_displayFormat;
 };
 
@@ -138,6 +142,7 @@ public:
     bool eof() const { return m_eof; }
     bool bof() const { return m_bof; }
     int recordCount() const;
+    bool isEmpty() const { return m_rows.empty(); }
     // 1-based number of the current row; 0 when there is none.
     int recNo() const;
 

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "db/server_hooks.h"
+#include "support/temp_path.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <cstdio>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace erpdb::test_support {
@@ -18,8 +18,7 @@ public:
     explicit TempDatabase(const std::vector<std::string> &statements = standardRows())
     {
         static int counter = 0;
-        m_path = ::testing::TempDir() + "erpdb_test_" + std::to_string(::getpid()) + "_"
-                 + std::to_string(++counter) + ".db";
+        m_path = uniqueTempPath("erpdb_layer_" + std::to_string(++counter) + ".db");
         std::remove(m_path.c_str());
         sqlite3 *db = nullptr;
         sqlite3_open(m_path.c_str(), &db);

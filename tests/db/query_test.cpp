@@ -122,6 +122,9 @@ TEST_F(QueryTest, FieldsByNameInAnyCaseAndByPositionWithTypes)
     }
     q.next();
     EXPECT_EQ(&q.fieldByName("nome"), &q.fields(1));
+    EXPECT_EQ(q.fields(1).displayName(), "NOME");
+    q.fields(1).setDisplayLabel("Produto");
+    EXPECT_EQ(q.fields(1).displayName(), "Produto");
     EXPECT_EQ(q.fieldByName("Nome").asString(), "Picanha");
     EXPECT_EQ(q.fieldByName("codigo").asInteger(), 2);
     EXPECT_EQ(q.fieldByName("DATA").asDateTime(), toDayCount({2026, 12, 2, 8, 30, 0}));
@@ -162,6 +165,7 @@ TEST_F(QueryTest, Navigation)
     q.setSql({"SELECT CODIGO FROM ITEM WHERE CODIGO < 0"});
     q.open();
     EXPECT_TRUE(q.eof() && q.bof());
+    EXPECT_TRUE(q.isEmpty());
     EXPECT_EQ(q.recordCount(), 0);
     EXPECT_TRUE(q.fields(0).isNull());
     q.close();

@@ -5,51 +5,19 @@
 #include "db/erp/demo_data.h"
 #include "db/erp/demo_settings.h"
 #include "db/erp/oracle_runner.h"
+#include "db/erp/report_texts.h"
 #include "db/ora_error.h"
-
 #include "support/temp_path.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace erpdb::erp::test {
 namespace {
 
-std::string readSql(const std::string &relative)
-{
-    std::ifstream in(std::string(ERP_SQL_SOURCE_DIR) + "/" + relative, std::ios::binary);
-    if (!in)
-        throw std::runtime_error("missing SQL file " + relative);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::string replaceAll(std::string text, const std::string &from, const std::string &to)
-{
-    for (std::size_t pos = 0; (pos = text.find(from, pos)) != std::string::npos; pos += to.size())
-        text.replace(pos, from.size(), to);
-    return text;
-}
-
 constexpr int regionCompany = 1; // FILTRO_DIGITACAO_PEDIDO 'R'
 constexpr int teamCompany = 2;   // FILTRO_DIGITACAO_PEDIDO NULL
-
-// The values of one shipped box, used to fill every filter so that the
-// filtered report still has that box.
-struct SampleBox {
-    double load, order, agent, customer, product, line, region, team, productionTable;
-    std::string box, plantUnit;
-    double labelDay, movement, billing, productionDay;
-};
-
-double dayCount(const std::string &iso)
-{
-    return Variant(iso).toDateTime();
-}
 
 class ErpStatements : public ::testing::Test {
 protected:
@@ -68,130 +36,6 @@ protected:
     {
         runner.run(readSql("host/sql/set_nls_parameters.sql"));
         runner.run(readSql("host/sql/set_empresa.sql"), {{"EMPRESA", Variant(double(company))}});
-    }
-
-    SampleBox sample(int company)
-    {
-        const auto r = m_manager.run(R"(
-SELECT IPL.NUMERO_CAIXA, PED.SEQUENCIAL_ROMANEIO, PED.SEQUENCIAL_PEDIDO,
-       PED.CODIGO_REPRESENTANTE, PED.CODIGO_CLIENTE, PRD.CODIGO_PRODUTO, LIN.CODIGO_LINHA,
-       PED.SEQUENCIAL_REGIAO_VENDA, PED.ID_EQUIPE_VENDA, ITPCP.ID_TABELA_PCP,
-       TO_CHAR(LE.DATA_ETIQUETA, 'YYYY-MM-DD') ETIQUETA,
-       TO_CHAR(IPL.DATA_MOVIMENTACAO, 'YYYY-MM-DD HH24:MI:SS') MOVIMENTACAO,
-       TO_CHAR(PED.DATA_FATURAMENTO, 'YYYY-MM-DD HH24:MI:SS') FATURAMENTO,
-       TO_CHAR(LE.DATA_PRODUCAO, 'YYYY-MM-DD') PRODUCAO
-  FROM KELDA_VEN.ITEM_PEDIDO_LOTE IPL, KELDA_PCP.LOTE_ENTRADA LE, KELDA_VEN.ITEM_PEDIDO ITP,
-       KELDA_VEN.PEDIDO PED, KELDA_VEN.PRODUTO PRD, KELDA_VEN.LINHA LIN,
-       KELDA_PCP.ITEM_TABELA_PCP ITPCP
- WHERE LE.ID_ITEM_PEDIDO_LOTE = IPL.ID_ITEM_PEDIDO_LOTE
-   AND ITP.SEQUENCIAL_ITEM_PEDIDO = IPL.SEQUENCIAL_ITEM_PEDIDO
-   AND PED.SEQUENCIAL_PEDIDO = ITP.SEQUENCIAL_PEDIDO
-   AND PRD.SEQUENCIAL_PRODUTO = ITP.SEQUENCIAL_PRODUTO
-   AND LIN.SEQUENCIAL_LINHA = PRD.SEQUENCIAL_LINHA
-   AND ITPCP.ID_ITEM_TABELA_PCP = LE.ID_ITEM_TABELA_PCP
-   AND IPL.SEQUENCIAL_PRODUTO = ITP.SEQUENCIAL_PRODUTO
-   AND LE.DATA_IMPRESSA IS NOT NULL AND PED.DATA_FATURAMENTO IS NOT NULL
-   AND LENGTH(IPL.NUMERO_CAIXA) = 16 AND PRD.TIPO_PECA <> 4
-   AND PED.CODIGO_EMPRESA = :EMPRESA
- ORDER BY IPL.ID_ITEM_PEDIDO_LOTE)",
-                                     {{"EMPRESA", Variant(double(company))}});
-        EXPECT_FALSE(r.rows.empty()) << "no sample box for company " << company;
-        const auto num = [&](const char *c) { return r.at(0, c).toDouble(); };
-        const std::string box = r.at(0, "NUMERO_CAIXA").toString();
-        return {num("SEQUENCIAL_ROMANEIO"),
-                num("SEQUENCIAL_PEDIDO"),
-                num("CODIGO_REPRESENTANTE"),
-                num("CODIGO_CLIENTE"),
-                num("CODIGO_PRODUTO"),
-                num("CODIGO_LINHA"),
-                num("SEQUENCIAL_REGIAO_VENDA"),
-                num("ID_EQUIPE_VENDA"),
-                num("ID_TABELA_PCP"),
-                box,
-                box.substr(box.size() - 3),
-                dayCount(r.at(0, "ETIQUETA").toString()),
-                dayCount(r.at(0, "MOVIMENTACAO").toString()),
-                dayCount(r.at(0, "FATURAMENTO").toString()),
-                dayCount(r.at(0, "PRODUCAO").toString())};
-    }
-
-    struct Assembled {
-        std::string sql;
-        std::map<std::string, Variant> params;
-    };
-
-    // The report text as the run builds it: base text, one line per ticked
-    // filter (all of them when a sample box is given), then the tail.
-    static Assembled assemble(const std::string &baseFile, bool teamMode, bool synthetic,
-                              int company, const SampleBox *box, bool traceability = false)
-    {
-        Assembled a{readSql("shipping/sql/" + baseFile), {{"EMPRESA", Variant(double(company))}}};
-        if (synthetic)
-            a.params["QUEBRA"] = Variant(0.0);
-        const auto add = [&](const char *file) {
-            a.sql += "\n" + readSql("shipping/sql/" + std::string(file));
-        };
-        if (box) {
-            add(teamMode ? "filtro_equipe.sql" : "filtro_regiao.sql");
-            a.params[teamMode ? "ID_EQUIPE_VENDA" : "SEQUENCIAL_REGIAO_VENDA"] =
-                Variant(teamMode ? box->team : box->region);
-            add("filtro_romaneio.sql");
-            a.params["SEQ_ROM"] = Variant(box->load);
-            add("filtro_pedido.sql");
-            a.params["SEQ_PED"] = Variant(box->order);
-            if (synthetic)
-                a.sql =
-                    replaceAll(a.sql, "/*DETALHES*/", readSql("shipping/sql/detalhes_pedido.sql"));
-            add("filtro_agente.sql");
-            a.params["COD_REP"] = Variant(box->agent);
-            add("filtro_cliente.sql");
-            a.params["COD_CLI"] = Variant(box->customer);
-            add("filtro_produto.sql");
-            a.params["COD_PROD"] = Variant(box->product);
-            // The line condition is built by the run: one bound number per code.
-            a.sql += "\n  AND LIN.CODIGO_LINHA IN (:LINHA_1, :LINHA_2)";
-            a.params["LINHA_1"] = Variant(box->line);
-            a.params["LINHA_2"] = Variant(999.0);
-            if (!synthetic) {
-                add("filtro_caixa.sql");
-                a.params["CAIXA"] = Variant(box->box);
-            }
-            add("filtro_etiqueta.sql");
-            a.params["DT_ETQ_INI"] = Variant::fromDateTime(box->labelDay);
-            a.params["DT_ETQ_FIM"] = Variant::fromDateTime(box->labelDay);
-            add("filtro_movimento.sql");
-            a.params["DT_MOVIM_INI"] = Variant::fromDateTime(box->movement - 1.0 / 24);
-            a.params["DT_MOVIM_FIM"] = Variant::fromDateTime(box->movement + 1.0 / 24);
-            add("filtro_faturamento.sql");
-            a.params["DT_FATURA_INI"] = Variant::fromDateTime(box->billing - 1.0 / 24);
-            a.params["DT_FATURA_FIM"] = Variant::fromDateTime(box->billing + 1.0 / 24);
-            add("filtro_unidade_fabril.sql");
-            a.params["UNID_FABRIL"] = Variant(box->plantUnit);
-            if (!synthetic) {
-                add("filtro_tabela_pcp.sql");
-                a.params["ID_TABELA_PCP"] = Variant(box->productionTable);
-            }
-        }
-        add("fecha_consulta_interna.sql");
-        if (box) {
-            add("where_producao.sql");
-            a.params["DT_PROD_INI"] = Variant::fromDateTime(box->productionDay);
-            a.params["DT_PROD_FIM"] = Variant::fromDateTime(box->productionDay);
-        }
-        if (synthetic) {
-            add("sintetico_group_by.sql");
-            if (box)
-                add("pedido_group_by.sql");
-            add("sintetico_order_by.sql");
-            if (traceability)
-                add("sintetico_order_by_rastreabilidade.sql");
-        } else {
-            add("analitico_group_by.sql");
-            add("analitico_order_by.sql");
-            if (traceability)
-                add("analitico_order_by_rastreabilidade.sql");
-        }
-        return a;
     }
 
     static std::string s_path;
@@ -217,12 +61,16 @@ const BaseText baseTexts[] = {
 
 TEST_F(ErpStatements, BaseTextsReturnRowsForTheirMode)
 {
+    // Company 4 is in team mode too, and shows the shipped product.
     for (const auto &text : baseTexts) {
-        const int company = text.teamMode ? teamCompany : regionCompany;
-        for (bool traceability : {false, true}) {
-            const auto a =
-                assemble(text.file, text.teamMode, text.synthetic, company, nullptr, traceability);
-            EXPECT_GT(m_manager.run(a.sql, a.params).rows.size(), 0u) << text.file;
+        for (int company :
+             text.teamMode ? std::vector{teamCompany, 4} : std::vector{regionCompany}) {
+            for (bool traceability : {false, true}) {
+                const auto a = assembleReport(text.file, text.teamMode, text.synthetic, company,
+                                              nullptr, traceability);
+                EXPECT_GT(m_manager.run(a.sql, a.params).rows.size(), 0u)
+                    << text.file << ", company " << company;
+            }
         }
     }
 }
@@ -231,8 +79,9 @@ TEST_F(ErpStatements, EveryFilterLineKeepsTheBoxItDescribes)
 {
     for (const auto &text : baseTexts) {
         const int company = text.teamMode ? teamCompany : regionCompany;
-        const SampleBox box = sample(company);
-        const auto a = assemble(text.file, text.teamMode, text.synthetic, company, &box, true);
+        const SampleBox box = sampleBox(m_manager, company);
+        const auto a =
+            assembleReport(text.file, text.teamMode, text.synthetic, company, &box, true);
         const auto result = m_manager.run(a.sql, a.params);
         ASSERT_GT(result.rows.size(), 0u) << text.file;
         for (std::size_t row = 0; row < result.rows.size(); ++row) {
@@ -248,7 +97,7 @@ TEST_F(ErpStatements, SlaughterSummaryWithEveryFilter)
 {
     for (int company : {regionCompany, teamCompany}) {
         const bool teamMode = company == teamCompany;
-        const SampleBox box = sample(company);
+        const SampleBox box = sampleBox(m_manager, company);
         const std::string base = readSql("shipping/sql/resumo_abate.sql");
         const std::string tail = readSql("shipping/sql/resumo_abate_tail.sql");
         EXPECT_GT(m_manager.run(base + "\n" + tail).rows.size(), 0u);
@@ -301,7 +150,8 @@ TEST_F(ErpStatements, SearchStatementsRunInTheirMode)
         "pesquisa_regiao_equipe.sql", "pesquisa_romaneio_equipe.sql", "pesquisa_pedido_equipe.sql",
         "pesquisa_agente_equipe.sql", "pesquisa_cliente_equipe.sql",  "pesquisa_produto_equipe.sql",
         "pesquisa_tabela_pcp.sql"};
-    const SampleBox regionBox = sample(regionCompany), teamBox = sample(teamCompany);
+    const SampleBox regionBox = sampleBox(m_manager, regionCompany),
+                    teamBox = sampleBox(m_manager, teamCompany);
     for (const auto &[files, company, box] :
          {std::tuple{region, regionCompany, regionBox}, std::tuple{team, teamCompany, teamBox}}) {
         for (const char *file : files) {
@@ -409,9 +259,11 @@ TEST_F(ErpStatements, UserWithoutEmployeeRowSeesNothingInRegionMode)
 {
     OracleRunner guest(s_path, demo::guestUser);
     prepare(guest, regionCompany);
-    const auto region = assemble("expedicao_analitico.sql", false, false, regionCompany, nullptr);
+    const auto region =
+        assembleReport("expedicao_analitico.sql", false, false, regionCompany, nullptr);
     EXPECT_EQ(guest.run(region.sql, region.params).rows.size(), 0u);
-    const auto team = assemble("expedicao_analitico_equipe.sql", true, false, teamCompany, nullptr);
+    const auto team =
+        assembleReport("expedicao_analitico_equipe.sql", true, false, teamCompany, nullptr);
     const auto rows = guest.run(team.sql, team.params);
     EXPECT_GT(rows.rows.size(), 0u) << "his own team's orders";
     EXPECT_LT(rows.rows.size(), m_manager.run(team.sql, team.params).rows.size());
@@ -429,7 +281,7 @@ TEST_F(ErpStatements, BoxColumnsOfTheAnalyticalReport)
             .at(0, "NUMERO_CAIXA")
             .toString();
     };
-    auto a = assemble("expedicao_analitico.sql", false, false, regionCompany, nullptr);
+    auto a = assembleReport("expedicao_analitico.sql", false, false, regionCompany, nullptr);
     const std::string tailStart = "\n" + readSql("shipping/sql/fecha_consulta_interna.sql");
     const auto byLoad = [&](const std::string &box) {
         std::string sql = a.sql;
@@ -459,7 +311,7 @@ TEST_F(ErpStatements, BoxColumnsOfTheAnalyticalReport)
     EXPECT_TRUE(byLoad(boxNumber(3)).at(0, "PRATELEIRA").isNull()) << "a box on no shelf";
 
     const auto synthetic =
-        assemble("expedicao_sintetico_equipe.sql", true, true, teamCompany, nullptr);
+        assembleReport("expedicao_sintetico_equipe.sql", true, true, teamCompany, nullptr);
     const auto rows = m_manager.run(synthetic.sql, synthetic.params);
     for (std::size_t row = 0; row < rows.rows.size(); ++row)
         EXPECT_EQ(rows.at(row, "RASTREABILIDADE"), Variant(" "));
