@@ -30,7 +30,7 @@ public:
     explicit ShippingRows(long long rows) : m_rows(rows) {}
     QStringList fieldNames() const override
     {
-        return {"PEDIDO", "CLIENTE", "PRODUTO", "DESCRICAO", "CAIXA",
+        return {"PEDIDO", "CLIENTE", "PRODUTO",  "DESCRICAO",   "CAIXA",
                 "LOTE",   "PESO",    "PRODUCAO", "MOVIMENTACAO"};
     }
     bool first() override { return (m_pos = 0) < m_rows; }

@@ -74,7 +74,8 @@ bool printPages(Generation &generation, QPrinter &printer, int from, int to, boo
         return true; // nothing in the range
     std::unique_ptr<QProgressDialog> progress;
     if (showCancelDialog) {
-        progress = std::make_unique<QProgressDialog>(QString(), QStringLiteral("Cancelar"), 0, 0, parent);
+        progress =
+            std::make_unique<QProgressDialog>(QString(), QStringLiteral("Cancelar"), 0, 0, parent);
         progress->setWindowTitle(QStringLiteral("Imprimindo"));
         progress->setMinimumDuration(0);
         progress->show();

@@ -14,7 +14,8 @@ namespace {
 
 constexpr double epsilon = 0.01;
 
-void collectSums(const std::vector<std::unique_ptr<ItemDef>> &items, std::vector<const ItemDef *> &out)
+void collectSums(const std::vector<std::unique_ptr<ItemDef>> &items,
+                 std::vector<const ItemDef *> &out)
 {
     for (const auto &item : items) {
         if (item->type == ItemType::Sum)
@@ -38,8 +39,7 @@ struct Generation::Runner : Generation::Task {
 
     Runner(const ReportDef &def, DataSource *source, double x, bool main)
         : def(def), reader(source), x(x), main(main)
-    {
-    }
+    {}
 
     const ReportDef &def;
     RowReader reader;
@@ -64,7 +64,8 @@ struct Generation::Runner : Generation::Task {
                     if (def.groups[g].name.compare(item->resetGroup, Qt::CaseInsensitive) == 0)
                         group = int(g);
                 if (group < 0)
-                    throw std::runtime_error("Grupo não encontrado: " + item->resetGroup.toStdString());
+                    throw std::runtime_error("Grupo não encontrado: "
+                                             + item->resetGroup.toStdString());
             }
             sums.push_back({item, group, {}, -1});
             sumValues.insert(item, 0.0);
@@ -165,7 +166,8 @@ struct BandTailTask : Generation::Task {
     {
         const double tail = band.height - band.subreportBottom;
         g.fit(std::max(0.0, tail));
-        g.placeItems(band.items, band.itemsAbove, band.items.size(), x, g.m_y - band.subreportBottom);
+        g.placeItems(band.items, band.itemsAbove, band.items.size(), x,
+                     g.m_y - band.subreportBottom);
         g.m_y += std::max(0.0, tail);
         return true;
     }
@@ -309,7 +311,8 @@ void Generation::placeBand(const BandDef *band, Runner &runner)
     tail->band = std::move(result);
     tail->x = runner.x;
     m_tasks.push_back(std::move(tail));
-    m_tasks.push_back(std::make_unique<Runner>(*sub->subreport, source, runner.x + sub->left, false));
+    m_tasks.push_back(
+        std::make_unique<Runner>(*sub->subreport, source, runner.x + sub->left, false));
 }
 
 } // namespace rpt

@@ -26,7 +26,19 @@ struct FontSpec {
     bool operator==(const FontSpec &) const = default;
 };
 
-enum class ItemType { Label, DBText, DBMemo, Memo, Sum, Line, Shape, Image, SystemField, Region, SubReport };
+enum class ItemType {
+    Label,
+    DBText,
+    DBMemo,
+    Memo,
+    Sum,
+    Line,
+    Shape,
+    Image,
+    SystemField,
+    Region,
+    SubReport
+};
 enum class SystemKind { PrintDateTime, PageNumber, PageDescription };
 enum class LinePosition { Top, Bottom, Left, Right };
 enum class ShapeKind { Rectangle, RoundRect, Ellipse };

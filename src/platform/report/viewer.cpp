@@ -138,8 +138,9 @@ void Viewer::showPage(int index)
     if (changed)
         m_scroll->verticalScrollBar()->setValue(0);
     const QString status =
-        complete() ? QStringLiteral("Página %1 de %2").arg(index + 1).arg(pageCount())
-                   : QStringLiteral("Página %1 (páginas geradas: %2)").arg(index + 1).arg(pageCount());
+        complete()
+            ? QStringLiteral("Página %1 de %2").arg(index + 1).arg(pageCount())
+            : QStringLiteral("Página %1 (páginas geradas: %2)").arg(index + 1).arg(pageCount());
     setStatus(status);
     emit pageChange();
 }

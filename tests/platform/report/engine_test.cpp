@@ -22,11 +22,9 @@ std::vector<QString> textsOf(const std::vector<Placed> &placed, const QStringLis
 MemoryDataSource groupRows()
 {
     // B repeats "y" across the change of A: the inner group must break too.
-    return MemoryDataSource({"A", "B", "V"}, {{1, "x", 1.0},
-                                              {1, "x", 2.0},
-                                              {1, "y", 3.0},
-                                              {2, "y", 4.5},
-                                              {2, "y", -0.25}});
+    return MemoryDataSource(
+        {"A", "B", "V"},
+        {{1, "x", 1.0}, {1, "x", 2.0}, {1, "y", 3.0}, {2, "y", 4.5}, {2, "y", -0.25}});
 }
 
 TEST(ReportEngine, NestedGroupsBreakAndResetTheirSums)
@@ -38,11 +36,11 @@ TEST(ReportEngine, NestedGroupsBreakAndResetTheirSums)
     Generation run(*report);
     run.generateAll();
     const std::vector<QString> expected{
-        "outerValue=1", "innerValue=x", "value=1,000",         "value=2,000",
-        "innerSum=3,000", "innerCount=Total:2", "innerValue=y", "value=3,000",
-        "innerSum=3,000", "innerCount=Total:1", "outerSum=6,000", "outerValue=2",
-        "innerValue=y", "value=4,500",         "value=-0,250",  "innerSum=4,250",
-        "innerCount=Total:2", "outerSum=4,250", "grandTotal=10,250"};
+        "outerValue=1",       "innerValue=x",       "value=1,000",      "value=2,000",
+        "innerSum=3,000",     "innerCount=Total:2", "innerValue=y",     "value=3,000",
+        "innerSum=3,000",     "innerCount=Total:1", "outerSum=6,000",   "outerValue=2",
+        "innerValue=y",       "value=4,500",        "value=-0,250",     "innerSum=4,250",
+        "innerCount=Total:2", "outerSum=4,250",     "grandTotal=10,250"};
     EXPECT_EQ(textsOf(texts(run.document()), {"outerValue", "innerValue", "value", "innerSum",
                                               "innerCount", "outerSum", "grandTotal"}),
               expected);
@@ -116,7 +114,8 @@ TEST(ReportEngine, EventsRunPerRunPerPageAndPerGroupBreak)
     EXPECT_EQ(pages, run.pageCount());
     EXPECT_EQ(groupValues, (QStringList{"0", "1", "2"}));
     for (int p = 0; p < run.pageCount(); ++p)
-        EXPECT_EQ(run.document().page(p)->find("title")->text, QStringLiteral("Folha %1").arg(p + 1));
+        EXPECT_EQ(run.document().page(p)->find("title")->text,
+                  QStringLiteral("Folha %1").arg(p + 1));
     int outerValues = 0;
     for (const Placed &p : texts(run.document()))
         outerValues += p.name == "outerValue";
@@ -144,8 +143,8 @@ TEST(ReportEngine, MemoGrowsPushingItemsBelowAndTheBand)
     const double growth = lineCount * line - 4;
     const auto below = page.findAll("belowNote");
     const auto beside = page.findAll("besideNote");
-    EXPECT_NEAR(below[0]->rect.top(), 6.35 + 5 + growth, 1e-6);  // pushed
-    EXPECT_NEAR(beside[0]->rect.top(), 6.35, 1e-6);              // same top: stays
+    EXPECT_NEAR(below[0]->rect.top(), 6.35 + 5 + growth, 1e-6); // pushed
+    EXPECT_NEAR(beside[0]->rect.top(), 6.35, 1e-6);             // same top: stays
     // The band grew: the second row starts below the pushed label.
     const double firstBand = std::max(10.0, 5 + growth + below[0]->rect.height());
     EXPECT_NEAR(page.findAll("code")[1]->rect.top(), 6.35 + firstBand, 1e-6);
@@ -302,9 +301,11 @@ TEST(LayoutLoader, RejectsLayoutsItCannotHonour)
         const char *json;
         const char *message;
     } cases[] = {
-        {"unknown key", R"({"detail": {"height": 4, "items": [{"type": "label", "name": "a", "colour": "#fff"}]}})",
+        {"unknown key",
+         R"({"detail": {"height": 4, "items": [{"type": "label", "name": "a", "colour": "#fff"}]}})",
          "unknown key \"colour\""},
-        {"duplicate name", R"({"detail": {"items": [{"type": "label", "name": "a"}, {"type": "label", "name": "a"}]}})",
+        {"duplicate name",
+         R"({"detail": {"items": [{"type": "label", "name": "a"}, {"type": "label", "name": "a"}]}})",
          "two items are named \"a\""},
         {"unknown type", R"({"detail": {"items": [{"type": "barcode", "name": "b"}]}})",
          "unknown type \"barcode\""},

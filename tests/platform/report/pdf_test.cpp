@@ -78,13 +78,16 @@ TEST(PdfDevice, WritesSearchableTextOnEveryPageAndTheLogoOnce)
     const QByteArray bytes = pdf.readAll();
     EXPECT_EQ(bytes.count("/Subtype /Image"), 1) << "the logo is stored once";
 
-    EXPECT_TRUE(run("pdfinfo", {file}).contains(QRegularExpression("Title:\\s+Expedição de teste")));
+    EXPECT_TRUE(
+        run("pdfinfo", {file}).contains(QRegularExpression("Title:\\s+Expedição de teste")));
     // Fonts embedded: the glyphs used only, so the whole file stays smaller
     // than one of the font files it uses (the writer does not tag subset
     // names, so pdffonts reports them as embedded, not as subsets).
     const QString fonts = run("pdffonts", {file});
-    EXPECT_TRUE(fonts.contains(QRegularExpression("LiberationSans\\s.*yes"))) << fonts.toStdString();
-    EXPECT_LT(bytes.size(), QFile("/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf").size());
+    EXPECT_TRUE(fonts.contains(QRegularExpression("LiberationSans\\s.*yes")))
+        << fonts.toStdString();
+    EXPECT_LT(bytes.size(),
+              QFile("/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf").size());
 }
 
 TEST(PdfDevice, AFileThatCannotBeWrittenIsAnError)
