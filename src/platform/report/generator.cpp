@@ -4,6 +4,9 @@
 #include "data_source.h"
 #include "report.h"
 #include "row_reader.h"
+#include "text_metrics.h"
+
+#include <algorithm>
 
 #include <limits>
 #include <stdexcept>
@@ -262,14 +265,64 @@ void Generation::fit(double height)
     newPage();
 }
 
+// A band that fits goes on the page as it is. One taller than the room left
+// on a fresh page continues on the next pages: items above the page's end
+// stay, items below it move on, and a wrapped text across it is divided
+// between its lines.
+void Generation::placeAcrossPages(std::vector<PageItem> items, double x, double height)
+{
+    while (m_y + height > m_bodyBottom + epsilon) {
+        const double room = m_bodyBottom - m_y;
+        if (room <= epsilon)
+            throw std::runtime_error("A página não tem espaço para o corpo do relatório: o "
+                                     "cabeçalho e o rodapé ocupam a página inteira.");
+        std::vector<PageItem> rest;
+        for (PageItem &item : items) {
+            if (item.rect.bottom() <= room + epsilon) {
+                placeItems({item}, 0, 1, x, m_y);
+                continue;
+            }
+            if (item.rect.top() >= room - epsilon) {
+                item.rect.translate(0, -room);
+                rest.push_back(std::move(item));
+                continue;
+            }
+            if (item.kind != PageItem::Kind::Text || !item.text.contains(u'\n')) {
+                placeItems({item}, 0, 1, x, m_y); // cut at the page's end
+                continue;
+            }
+            const double line = TextMetrics::lineHeight(m_document.font(item.font));
+            QStringList lines = item.text.split(u'\n');
+            const int keep =
+                std::clamp(int((room - item.rect.top()) / line + epsilon), 0, int(lines.size()));
+            PageItem tail = item;
+            if (keep > 0) {
+                item.text = lines.mid(0, keep).join(u'\n');
+                item.rect.setHeight(keep * line);
+                placeItems({item}, 0, 1, x, m_y);
+            }
+            tail.text = lines.mid(keep).join(u'\n');
+            tail.rect = QRectF(tail.rect.left(), 0, tail.rect.width(),
+                               std::max(0.0, tail.rect.bottom() - room));
+            rest.push_back(std::move(tail));
+        }
+        height -= room;
+        items = std::move(rest);
+        finishPage();
+        newPage();
+    }
+    placeItems(items, 0, items.size(), x, m_y);
+    m_y += height;
+}
+
 void Generation::placeItems(const std::vector<PageItem> &items, std::size_t from, std::size_t to,
                             double x, double y, bool clip)
 {
     for (std::size_t i = from; i < to; ++i) {
         PageItem item = items[i];
         item.rect.translate(x, y);
-        // Only a band taller than a whole page reaches past the body: it is
-        // cut at the page footer rather than drawn over it.
+        // A picture or box of a band taller than a page, reaching past the
+        // body, is cut at the page's end rather than drawn over the footer.
         if (clip && item.rect.bottom() > m_bodyBottom + epsilon) {
             if (item.rect.top() >= m_bodyBottom)
                 continue;
@@ -293,11 +346,13 @@ void Generation::placeBand(const BandDef *band, Runner &runner)
     BandResult result = layoutBand(*band, ctx);
     const bool pageHeader = band == m_report.definition().pageHeader.get();
     if (!result.subreport) {
-        if (!pageHeader)
-            fit(result.height);
-        ctx.pageNumber = m_page->number;
-        placeItems(result.items, 0, result.items.size(), runner.x, m_y);
-        m_y += result.height;
+        if (pageHeader) {
+            placeItems(result.items, 0, result.items.size(), runner.x, m_y, false);
+            m_y += result.height;
+            return;
+        }
+        fit(result.height);
+        placeAcrossPages(std::move(result.items), runner.x, result.height);
         return;
     }
     fit(result.subreportTop);

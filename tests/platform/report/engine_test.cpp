@@ -152,11 +152,11 @@ TEST(ReportEngine, MemoGrowsPushingItemsBelowAndTheBand)
     EXPECT_NEAR(notes[1]->rect.height(), 4, 1e-6);
 }
 
-TEST(ReportEngine, ABandTallerThanAPageIsCutAtTheBottomAndTheRunGoesOn)
+TEST(ReportEngine, AMemoTallerThanAPageContinuesOnTheNextPages)
 {
     auto report = loadTestReport("stretch");
     QStringList lines;
-    for (int i = 0; i < 200; ++i)
+    for (int i = 0; i < 150; ++i)
         lines << QStringLiteral("linha %1").arg(i);
     MemoryDataSource rows({"CODE", "NOTE"}, {{1, "curta"}, {2, lines.join(u'\n')}, {3, "x"}});
     MemoryDataSource lots({"LOTE"});
@@ -164,12 +164,32 @@ TEST(ReportEngine, ABandTallerThanAPageIsCutAtTheBottomAndTheRunGoesOn)
     report->setDataSource("lots", &lots);
     Generation run(*report);
     run.generateAll();
-    ASSERT_EQ(run.pageCount(), 3);
-    const PageItem *tall = run.document().page(1)->find("note");
-    ASSERT_NE(tall, nullptr);
-    EXPECT_NEAR(tall->rect.top(), 6.35, 1e-6); // moved to a page of its own
-    EXPECT_NEAR(tall->rect.bottom(), 297 - 6.35, 1e-6);
-    EXPECT_EQ(run.document().page(2)->find("code")->text, "3");
+    const Document &doc = run.document();
+    ASSERT_GE(doc.pageCount(), 3);
+    QStringList printed;
+    for (int p = 1; p < doc.pageCount(); ++p)
+        for (const PageItem *part : doc.page(p)->findAll("note")) {
+            EXPECT_LE(part->rect.bottom(), 297 - 6.35 + 1e-6);
+            printed << part->text.split(u'\n');
+        }
+    printed.removeAll("x");
+    EXPECT_EQ(printed, lines) << "every line once, in order";
+    // The long row starts on a page of its own; the next row follows its end.
+    EXPECT_NEAR(doc.page(1)->find("note")->rect.top(), 6.35, 1e-6);
+    // The summary may follow on a page of its own; look at the last rows' page.
+    int rowsPage = doc.pageCount() - 1;
+    while (rowsPage > 0 && !doc.page(rowsPage)->find("code"))
+        --rowsPage;
+    const auto codes = doc.page(rowsPage)->findAll("code");
+    const auto notes = doc.page(rowsPage)->findAll("note");
+    ASSERT_EQ(codes.size(), 1u);
+    ASSERT_EQ(notes.size(), 2u); // the end of the long memo, then row 3
+    EXPECT_EQ(codes[0]->text, "3");
+    // The label below the memo moved on with the memo's end; the band ends there.
+    const auto below = doc.page(rowsPage)->findAll("belowNote");
+    ASSERT_EQ(below.size(), 2u);
+    EXPECT_NEAR(below[0]->rect.top(), notes[0]->rect.bottom() + 1, 1e-6);
+    EXPECT_NEAR(codes[0]->rect.top(), below[0]->rect.bottom(), 1e-6);
 }
 
 TEST(ReportEngine, RegionsHideAsAWholeAndPushRelativeItems)
