@@ -344,18 +344,22 @@ void Generation::placeBand(const BandDef *band, Runner &runner)
     BandContext ctx{&runner.reader, &runner.sumValues, m_page ? m_page->number : 0, m_printTime,
                     &m_document};
     BandResult result = layoutBand(*band, ctx);
-    const bool pageHeader = band == m_report.definition().pageHeader.get();
+    if (band == m_report.definition().pageHeader.get()) {
+        placeItems(result.items, 0, result.items.size(), runner.x, m_y, false);
+        m_y += result.height;
+        return;
+    }
+    const int page = m_page->number;
+    fit(result.subreport ? result.subreportTop : result.height);
+    if (m_page->number != page) {
+        // Moved to a new page: its page number is the one to print.
+        ctx.pageNumber = m_page->number;
+        result = layoutBand(*band, ctx);
+    }
     if (!result.subreport) {
-        if (pageHeader) {
-            placeItems(result.items, 0, result.items.size(), runner.x, m_y, false);
-            m_y += result.height;
-            return;
-        }
-        fit(result.height);
         placeAcrossPages(std::move(result.items), runner.x, result.height);
         return;
     }
-    fit(result.subreportTop);
     placeItems(result.items, 0, result.itemsAbove, runner.x, m_y);
     m_y += result.subreportTop;
     const ItemDef *sub = result.subreport;

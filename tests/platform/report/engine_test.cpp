@@ -63,7 +63,8 @@ TEST(ReportEngine, PageBreaksRepeatTheHeaderAndKeepTheFooterAtTheBottom)
 {
     auto report = loadTestReport("groups");
     GeneratedSource rows(400, 100, 25);
-    report->setDataSource("MAIN", &rows); // dataset names match without case
+    report->setDataSource("MAIN", &rows);  // dataset names match without case
+    report->setBandHeight("summary", 200); // too tall to follow the last row
     Generation run(*report);
     run.generateAll();
     const Document &doc = run.document();
@@ -88,8 +89,11 @@ TEST(ReportEngine, PageBreaksRepeatTheHeaderAndKeepTheFooterAtTheBottom)
     for (const Placed &p : texts(doc))
         rowsSeen += p.name == "value";
     EXPECT_EQ(rowsSeen, 400);
-    // The summary follows the last row on the last page.
-    EXPECT_NE(doc.page(doc.pageCount() - 1)->find("grandTotal"), nullptr);
+    // The summary moved to a page of its own prints that page's number.
+    const Page &last = *doc.page(doc.pageCount() - 1);
+    EXPECT_EQ(last.find("value"), nullptr);
+    ASSERT_NE(last.find("summaryPage"), nullptr);
+    EXPECT_EQ(last.find("summaryPage")->text, QString::number(doc.pageCount()));
 }
 
 TEST(ReportEngine, EventsRunPerRunPerPageAndPerGroupBreak)
