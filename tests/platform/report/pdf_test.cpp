@@ -116,4 +116,21 @@ TEST(PrinterDevice, PrintsTheChosenPageRange)
     EXPECT_TRUE(pages[1].contains("Página 3"));
 }
 
+TEST(PrinterDevice, ReportPrintsOnThePreparedPrinterWithoutTheDialog)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("report.pdf");
+    setPrinterSetup([&](QPrinter &printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+    });
+    ThreePageReport fixture;
+    fixture.report->setDeviceType(DevicePrinter);
+    fixture.report->setShowPrintDialog(false);
+    fixture.report->setShowCancelDialog(false);
+    fixture.report->print();
+    setPrinterSetup({});
+    EXPECT_EQ(pdfPages(file).size(), 3);
+}
+
 } // namespace
