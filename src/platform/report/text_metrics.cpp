@@ -1,9 +1,9 @@
 #include "text_metrics.h"
 
 #include <QFontMetricsF>
-#include <QHash>
 #include <QImage>
 #include <memory>
+#include <vector>
 
 namespace rpt {
 
@@ -25,20 +25,16 @@ QPaintDevice *measureDevice()
     return &device;
 }
 
-QString fontKey(const FontSpec &f)
-{
-    return f.family + u'|' + QString::number(f.size) + u'|' + QString::number(f.bold)
-           + QString::number(f.italic) + QString::number(f.underline);
-}
-
+// Layouts use a handful of fonts: a short list compared by value is
+// cheaper per measured item than building a hash key.
 const QFontMetricsF &metrics(const FontSpec &spec)
 {
-    static QHash<QString, std::shared_ptr<QFontMetricsF>> cache;
-    const QString key = fontKey(spec);
-    auto it = cache.find(key);
-    if (it == cache.end())
-        it = cache.insert(key, std::make_shared<QFontMetricsF>(toQFont(spec), measureDevice()));
-    return **it;
+    static std::vector<std::pair<FontSpec, std::unique_ptr<QFontMetricsF>>> cache;
+    for (const auto &[font, fm] : cache)
+        if (font == spec)
+            return *fm;
+    cache.emplace_back(spec, std::make_unique<QFontMetricsF>(toQFont(spec), measureDevice()));
+    return *cache.back().second;
 }
 
 double toMm(double px)
