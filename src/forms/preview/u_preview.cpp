@@ -311,8 +311,8 @@ void TF_Preview::NumEdit1Enter(QObject *)
     if (Executed)
         return;
     Executed = true;
-    if (ppViewer1->report())
-        ppViewer1->report()->print();
+    // Runs the report into the device attached to it, the viewer.
+    ppViewer1->runReport();
 }
 
 void TF_Preview::NumEdit1Exit(QObject *)
