@@ -15,7 +15,7 @@ class Loader {
 public:
     explicit Loader(QString origin) : m_origin(std::move(origin)) {}
 
-    std::unique_ptr<ReportDef> report(const QJsonObject &o, const FontSpec &inherited, bool child);
+    std::unique_ptr<ReportDef> report(const QJsonObject &o, const FontStyle &inherited, bool child);
 
 private:
     [[noreturn]] void fail(const QString &what) const
@@ -23,11 +23,11 @@ private:
         throw std::runtime_error(QStringLiteral("Layout %1: %2").arg(m_origin, what).toStdString());
     }
     void checkKeys(const QJsonObject &o, const QSet<QString> &allowed, const QString &where) const;
-    FontSpec font(const QJsonValue &v, FontSpec base) const;
+    FontStyle font(const QJsonValue &v, FontStyle base) const;
     QRgb color(const QJsonValue &v, const QString &where) const;
-    std::unique_ptr<BandDef> band(const QJsonValue &v, const FontSpec &font, const QString &where);
-    std::unique_ptr<ItemDef> item(const QJsonObject &o, const FontSpec &font);
-    void items(const QJsonValue &v, const FontSpec &font,
+    std::unique_ptr<BandDef> band(const QJsonValue &v, const FontStyle &font, const QString &where);
+    std::unique_ptr<ItemDef> item(const QJsonObject &o, const FontStyle &font);
+    void items(const QJsonValue &v, const FontStyle &font,
                std::vector<std::unique_ptr<ItemDef>> &out);
 
     QString m_origin;
@@ -83,7 +83,7 @@ void Loader::checkKeys(const QJsonObject &o, const QSet<QString> &allowed,
             fail(QStringLiteral("unknown key \"%1\" in %2").arg(it.key(), where));
 }
 
-FontSpec Loader::font(const QJsonValue &v, FontSpec base) const
+FontStyle Loader::font(const QJsonValue &v, FontStyle base) const
 {
     if (v.isUndefined())
         return base;
@@ -105,7 +105,7 @@ QRgb Loader::color(const QJsonValue &v, const QString &where) const
     return c.rgba();
 }
 
-std::unique_ptr<BandDef> Loader::band(const QJsonValue &v, const FontSpec &font,
+std::unique_ptr<BandDef> Loader::band(const QJsonValue &v, const FontStyle &font,
                                       const QString &where)
 {
     if (v.isUndefined() || v.isNull())
@@ -126,14 +126,14 @@ std::unique_ptr<BandDef> Loader::band(const QJsonValue &v, const FontSpec &font,
     return b;
 }
 
-void Loader::items(const QJsonValue &v, const FontSpec &font,
+void Loader::items(const QJsonValue &v, const FontStyle &font,
                    std::vector<std::unique_ptr<ItemDef>> &out)
 {
     for (const QJsonValue &i : v.toArray())
         out.push_back(item(i.toObject(), font));
 }
 
-std::unique_ptr<ItemDef> Loader::item(const QJsonObject &o, const FontSpec &inherited)
+std::unique_ptr<ItemDef> Loader::item(const QJsonObject &o, const FontStyle &inherited)
 {
     static const QHash<QString, ItemType> types{{"label", ItemType::Label},
                                                 {"dbText", ItemType::DBText},
@@ -239,14 +239,14 @@ std::unique_ptr<ItemDef> Loader::item(const QJsonObject &o, const FontSpec &inhe
     return d;
 }
 
-std::unique_ptr<ReportDef> Loader::report(const QJsonObject &o, const FontSpec &inherited,
+std::unique_ptr<ReportDef> Loader::report(const QJsonObject &o, const FontStyle &inherited,
                                           bool child)
 {
     checkKeys(o, reportKeys, QStringLiteral("report"));
     auto r = std::make_unique<ReportDef>();
     r->name = o.value("name").toString();
     r->dataset = o.value("dataset").toString();
-    const FontSpec base = font(o.value("font"), inherited);
+    const FontStyle base = font(o.value("font"), inherited);
     if (o.contains("page")) {
         const QJsonObject p = o.value("page").toObject();
         checkKeys(p, pageKeys, QStringLiteral("page"));
@@ -302,7 +302,7 @@ std::unique_ptr<ReportDef> parseLayout(const QByteArray &json, const QString &or
                                      .arg(origin, error.errorString())
                                      .arg(error.offset)
                                      .toStdString());
-    return Loader(origin).report(doc.object(), FontSpec{}, false);
+    return Loader(origin).report(doc.object(), FontStyle{}, false);
 }
 
 std::unique_ptr<ReportDef> loadLayout(const QString &path)

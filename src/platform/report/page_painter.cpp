@@ -32,8 +32,8 @@ void paintPage(QPainter &painter, const Document &document, const Page &page, do
 {
     std::vector<QFont> fonts;
     fonts.reserve(document.fonts().size());
-    for (const FontSpec &spec : document.fonts())
-        fonts.push_back(toQFont(spec));
+    for (const FontStyle &style : document.fonts())
+        fonts.push_back(toQFont(style));
     for (const PageItem &item : page.items) {
         const QRectF r = scaled(item.rect, k);
         switch (item.kind) {

@@ -27,13 +27,13 @@ QPaintDevice *measureDevice()
 
 // Layouts use a handful of fonts: a short list compared by value is
 // cheaper per measured item than building a hash key.
-const QFontMetricsF &metrics(const FontSpec &spec)
+const QFontMetricsF &metrics(const FontStyle &style)
 {
-    static std::vector<std::pair<FontSpec, std::unique_ptr<QFontMetricsF>>> cache;
+    static std::vector<std::pair<FontStyle, std::unique_ptr<QFontMetricsF>>> cache;
     for (const auto &[font, fm] : cache)
-        if (font == spec)
+        if (font == style)
             return *fm;
-    cache.emplace_back(spec, std::make_unique<QFontMetricsF>(toQFont(spec), measureDevice()));
+    cache.emplace_back(style, std::make_unique<QFontMetricsF>(toQFont(style), measureDevice()));
     return *cache.back().second;
 }
 
@@ -72,7 +72,7 @@ void wrapParagraph(const QFontMetricsF &fm, const QString &paragraph, double max
 
 } // namespace
 
-QFont toQFont(const FontSpec &spec)
+QFont toQFont(const FontStyle &style)
 {
     static const bool substituted = [] {
         // The layouts name Arial; Liberation Sans has the same metrics.
@@ -80,27 +80,27 @@ QFont toQFont(const FontSpec &spec)
         return true;
     }();
     Q_UNUSED(substituted);
-    QFont font(spec.family);
-    font.setPointSizeF(spec.size);
-    font.setBold(spec.bold);
-    font.setItalic(spec.italic);
-    font.setUnderline(spec.underline);
+    QFont font(style.family);
+    font.setPointSizeF(style.size);
+    font.setBold(style.bold);
+    font.setItalic(style.italic);
+    font.setUnderline(style.underline);
     font.setHintingPreference(QFont::PreferNoHinting);
     font.setKerning(false);
     return font;
 }
 
-double TextMetrics::lineHeight(const FontSpec &font)
+double TextMetrics::lineHeight(const FontStyle &font)
 {
     return toMm(metrics(font).height());
 }
 
-double TextMetrics::width(const FontSpec &font, const QString &text)
+double TextMetrics::width(const FontStyle &font, const QString &text)
 {
     return toMm(metrics(font).horizontalAdvance(text));
 }
 
-QStringList TextMetrics::wrap(const FontSpec &font, const QString &text, double width)
+QStringList TextMetrics::wrap(const FontStyle &font, const QString &text, double width)
 {
     const QFontMetricsF &fm = metrics(font);
     const double maxPx = width * measureDpi / mmPerInch;
