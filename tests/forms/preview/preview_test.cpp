@@ -93,6 +93,12 @@ TEST_F(PreviewWindow, ZoomListSetsTheViewerAndReturnsToThePageField)
         }
         EXPECT_TRUE(window.NumEdit1->hasFocus());
     }
+    // By keyboard: Ctrl+Z into the list, Down picks the next item.
+    key(Qt::Key_Z, Qt::ControlModifier);
+    key(Qt::Key_Down);
+    EXPECT_EQ(window.TamrikComboBox1->currentText(), "Página Inteira");
+    EXPECT_EQ(window.ppViewer1->zoomSetting(), Viewer::ZoomSetting::WholePage);
+    EXPECT_TRUE(window.NumEdit1->hasFocus());
     EXPECT_EQ(runs, 1);
 }
 
