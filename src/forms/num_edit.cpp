@@ -5,6 +5,7 @@
 
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -142,8 +143,28 @@ void TNumEdit::applyKey(QChar key)
     case numedit::CopyKey: copy(); break;
     case numedit::PasteKey: paste(); break;
     case numedit::CutKey: cut(); break;
-    default: insert(QString(outcome.key)); break;
+    default:
+        if (fits(outcome.key))
+            insert(QString(outcome.key));
+        break;
     }
+}
+
+bool TNumEdit::fits(QChar key) const
+{
+    // The edit does not scroll sideways: typing stops when the visible
+    // width is full.
+    QString candidate = text();
+    if (hasSelectedText())
+        candidate.replace(selectionStart(), selectedText().size(), key);
+    else
+        candidate.insert(cursorPosition(), key);
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const QRect area = style()
+                           ->subElementRect(QStyle::SE_LineEditContents, &option, this)
+                           .marginsRemoved(textMargins());
+    return fontMetrics().horizontalAdvance(candidate) <= area.width() - 2 * kEditTextMargin;
 }
 
 void TNumEdit::focusInEvent(QFocusEvent *event)
@@ -188,11 +209,12 @@ void TNumEdit::focusOutEvent(QFocusEvent *event)
 void TNumEdit::mousePressEvent(QMouseEvent *event)
 {
     QLineEdit::mousePressEvent(event);
-    // The click that brought the focus selects the whole text.
-    if (m_selectAllOnPress) {
+    // The left click that brought the focus selects the whole text.
+    if (m_selectAllOnPress && event->button() == Qt::LeftButton) {
         m_selectAllOnPress = false;
         selectAll();
     }
+    m_selectAllOnPress = false;
 }
 
 void TNumEdit::paintEvent(QPaintEvent *event)

@@ -59,6 +59,7 @@ protected:
 
 private:
     void applyKey(QChar key);
+    bool fits(QChar key) const;
     void selectAllIfFocused();
 
     int m_decimals = 2;

@@ -60,8 +60,11 @@ public:
         DBGrid1->setDataSet(&query);
         bindTitleClick(DBGrid1);
         Memo1 = new QPlainTextEdit(contentArea());
+        otherGrid = new QTableView(contentArea());
+        otherGrid->setModel(&model);
         for (QWidget *w : {static_cast<QWidget *>(nEdit1), static_cast<QWidget *>(sEdit1),
-                           static_cast<QWidget *>(DBGrid1), static_cast<QWidget *>(Memo1)})
+                           static_cast<QWidget *>(DBGrid1), static_cast<QWidget *>(Memo1),
+                           static_cast<QWidget *>(otherGrid)})
             layout->addWidget(w);
         setClientSize(500, 400);
     }
@@ -70,6 +73,7 @@ public:
     QLineEdit *sEdit1;
     ui::DataGrid *DBGrid1;
     QPlainTextEdit *Memo1;
+    QTableView *otherGrid; // not the data grid: no exemption
     QStandardItemModel model;
     FakeQuery query;
 };
@@ -120,6 +124,11 @@ TEST_F(BaseFormsTest, EnterMovesLikeTabExceptInGridAndMemo)
     QTest::keyClicks(form->Memo1, "b");
     EXPECT_EQ(form->Memo1->toPlainText(), "a\nb");
     EXPECT_TRUE(form->Memo1->hasFocus());
+
+    // Any other grid: the focus moves on (here round to the first control).
+    form->otherGrid->setFocus();
+    QTest::keyClick(form->otherGrid, Qt::Key_Return);
+    EXPECT_FALSE(form->otherGrid->hasFocus());
 }
 
 TEST_F(BaseFormsTest, EscRunsTheHandlerBoundToSair)

@@ -139,6 +139,17 @@ TEST_F(NumEditTest, KeyFilterOnTypedKeys)
     }
 }
 
+TEST_F(NumEditTest, TypingStopsWhenTheVisibleWidthIsFull)
+{
+    edit->setFixedWidth(40);
+    prepare(0, "", 0);
+    QTest::keyClicks(edit, "12345678901234567890");
+    EXPECT_GT(edit->text().size(), 0);
+    EXPECT_LT(edit->text().size(), 20);
+    EXPECT_TRUE(QString("12345678901234567890").startsWith(edit->text()));
+    EXPECT_EQ(beeps.count(), 0);
+}
+
 TEST_F(NumEditTest, LoneMinusReadsAsZero)
 {
     prepare(2, "12,34", kWholeText);

@@ -3,6 +3,7 @@
 #include "forms/toolbar_band.h"
 #include "platform/ui/language_dispatcher.h"
 #include "platform/ui/speed_button.h"
+#include "platform/ui/testing/next_modal.h"
 #include "platform/ui/testing/recorders.h"
 #include "qt_printers.h"
 #include "widget_fixture.h"
@@ -115,6 +116,20 @@ TEST_F(PrintFormTest, EnterMovesToTheNextControl)
     EXPECT_TRUE(form->sEdit1->hasFocus());
 }
 
+TEST_F(PrintFormTest, PrinterSetupShowsThePrintDialog)
+{
+    bool pageRange = false;
+    ui::testing::NextModal cancel([&](QWidget *modal) {
+        auto *dialog = qobject_cast<QPrintDialog *>(modal);
+        ASSERT_NE(dialog, nullptr);
+        pageRange = dialog->testOption(QAbstractPrintDialog::PrintPageRange);
+        dialog->reject();
+    });
+    form->B_ConfiguraClick(form.get());
+    EXPECT_TRUE(cancel.acted());
+    EXPECT_TRUE(pageRange);
+}
+
 // Puts the main dispatcher back to Portuguese whatever a test does.
 class LanguageReset {
 public:
@@ -163,7 +178,6 @@ TEST(PrintFormLook, ToolbarAndHiddenButtons)
     EXPECT_FALSE(form.B_Envia->isVisible());
     EXPECT_TRUE(form.B_Imprime->isVisible());
     EXPECT_EQ(form.B_Visualiza->toolTip(), "Exibir o relatório em vídeo");
-    EXPECT_TRUE(form.PrintDialog1->testOption(QAbstractPrintDialog::PrintPageRange));
 }
 
 } // namespace

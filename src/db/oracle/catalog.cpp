@@ -32,15 +32,21 @@ SqlType typeOfDeclaration(const std::string &declared)
 
 } // namespace
 
+SqliteCatalog::~SqliteCatalog()
+{
+    sqlite3_finalize(m_columns);
+}
+
 std::optional<std::vector<ColumnInfo>> SqliteCatalog::columns(const std::string &qualifiedName) const
 {
     // Without a schema argument the pragma looks in temp first, then main,
     // as SQLite resolves the emitted name.
-    sqlite3_stmt *stmt = nullptr;
-    if (sqlite3_prepare_v2(m_db, "SELECT name, type, hidden FROM pragma_table_xinfo(?1)", -1,
-                           &stmt, nullptr)
-        != SQLITE_OK)
+    if (!m_columns
+        && sqlite3_prepare_v3(m_db, "SELECT name, type, hidden FROM pragma_table_xinfo(?1)", -1,
+                              SQLITE_PREPARE_PERSISTENT, &m_columns, nullptr)
+               != SQLITE_OK)
         return std::nullopt;
+    sqlite3_stmt *stmt = m_columns;
     sqlite3_bind_text(stmt, 1, qualifiedName.c_str(), -1, SQLITE_TRANSIENT);
     std::vector<ColumnInfo> out;
     while (sqlite3_step(stmt) == SQLITE_ROW) {
@@ -50,7 +56,8 @@ std::optional<std::vector<ColumnInfo>> SqliteCatalog::columns(const std::string 
         const char *type = reinterpret_cast<const char *>(sqlite3_column_text(stmt, 1));
         out.push_back({name ? name : "", typeOfDeclaration(type ? type : "")});
     }
-    sqlite3_finalize(stmt);
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
     if (out.empty())
         return std::nullopt;
     return out;

@@ -27,6 +27,7 @@ struct Element {
     std::string literal;
     // Case of names: 0 upper, 1 capitalised, 2 lower.
     int letterCase = 0;
+    bool quoted = false; // "text" must be matched as written
 };
 
 std::vector<Element> compile(std::string_view format)
@@ -39,12 +40,12 @@ std::vector<Element> compile(std::string_view format)
             std::size_t close = format.find('"', i + 1);
             if (close == std::string_view::npos)
                 throw OraError(1821, "date format not recognized");
-            out.push_back({"", std::string(format.substr(i + 1, close - i - 1)), 0});
+            out.push_back({"", std::string(format.substr(i + 1, close - i - 1)), 0, true});
             i = close + 1;
             continue;
         }
         if (!std::isalnum(static_cast<unsigned char>(c))) {
-            out.push_back({"", std::string(1, c), 0});
+            out.push_back({"", std::string(1, c), 0, false});
             ++i;
             continue;
         }
@@ -58,7 +59,7 @@ std::vector<Element> compile(std::string_view format)
                 same = std::toupper(static_cast<unsigned char>(format[i + k])) == ev[k];
             if (!same)
                 continue;
-            Element el{std::string(ev), "", 0};
+            Element el{std::string(ev), "", 0, false};
             bool firstUpper = std::isupper(static_cast<unsigned char>(format[i]));
             bool secondUpper = ev.size() > 1 && std::isupper(static_cast<unsigned char>(format[i + 1]));
             el.letterCase = firstUpper ? (secondUpper || ev.size() == 1 ? 0 : 1) : 2;
@@ -220,7 +221,7 @@ CivilDateTime parseDate(std::string_view text, std::string_view format, const Ci
         if (i >= text.size())
             break; // elements left over at the end of the text keep their defaults
         if (e.empty()) {
-            if (el.literal.size() == 1 && !std::isalnum(static_cast<unsigned char>(el.literal[0]))) {
+            if (!el.quoted) {
                 // Punctuation matches any run of punctuation, or nothing.
                 while (i < text.size() && !std::isalnum(static_cast<unsigned char>(text[i])))
                     ++i;

@@ -12,6 +12,7 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace erpdb::oracle {
 
@@ -38,11 +39,16 @@ public:
 class ERPDB_EXPORT SqliteCatalog : public Catalog {
 public:
     explicit SqliteCatalog(sqlite3 *db) : m_db(db) {}
+    ~SqliteCatalog() override;
+    SqliteCatalog(const SqliteCatalog &) = delete;
+    SqliteCatalog &operator=(const SqliteCatalog &) = delete;
     std::optional<std::vector<ColumnInfo>> columns(const std::string &qualifiedName) const override;
     const RoutineSpec *routine(const std::string &qualifiedName) const override;
 
 private:
     sqlite3 *m_db;
+    // The column query, prepared once per catalog.
+    mutable sqlite3_stmt *m_columns = nullptr;
 };
 
 // One SQLite statement. Parameters are written in it as ?1, ?2, ...;

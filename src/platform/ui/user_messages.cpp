@@ -1,10 +1,46 @@
 #include "user_messages.h"
 
+#include "language_dispatcher.h"
+#include "translation_table.h"
+
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 
+static void initPlatformUiResources()
+{
+    Q_INIT_RESOURCE(platform_ui);
+}
+
 namespace ui {
 namespace {
+
+// Standard captions of the boxes and their buttons in the active language.
+const TranslationTable &dialogTexts()
+{
+    static const TranslationTable table = [] {
+        initPlatformUiResources();
+        return TranslationTable::load(QStringLiteral(":/platform/ui/message_dialogs.lang.json"));
+    }();
+    return table;
+}
+
+QString dialogText(const char *name)
+{
+    return dialogTexts().text(QString::fromLatin1(name), QStringLiteral("Caption"),
+                              mainLanguageDispatcher().activeLanguage(), QString::fromLatin1(name));
+}
+
+const char *standardCaption(MessageIcon icon)
+{
+    switch (icon) {
+    case MessageIcon::Information: return "Information";
+    case MessageIcon::Warning: return "Warning";
+    case MessageIcon::Question: return "Confirm";
+    case MessageIcon::Error: return "Error";
+    }
+    return "Information";
+}
 
 QMessageBox::Icon toBoxIcon(MessageIcon icon)
 {
@@ -22,11 +58,17 @@ public:
     MessageAnswer show(const UserMessage &message) override
     {
         const QString caption =
-            message.caption.isEmpty() ? QApplication::applicationName() : message.caption;
+            message.caption.isEmpty() ? dialogText(standardCaption(message.icon)) : message.caption;
         const bool yesNo = message.buttons == MessageButtons::YesNo;
         QMessageBox box(toBoxIcon(message.icon), caption, message.text,
                         yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
                         QApplication::activeWindow());
+        if (yesNo) {
+            box.button(QMessageBox::Yes)->setText(dialogText("Yes"));
+            box.button(QMessageBox::No)->setText(dialogText("No"));
+        } else {
+            box.button(QMessageBox::Ok)->setText(dialogText("OK"));
+        }
         const int result = box.exec();
         if (!yesNo)
             return MessageAnswer::Ok;

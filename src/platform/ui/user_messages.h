@@ -8,8 +8,9 @@ enum class MessageIcon { Information, Warning, Question, Error };
 enum class MessageButtons { Ok, YesNo };
 enum class MessageAnswer { Ok, Yes, No };
 
-// One message box as the user sees it. An empty caption means the
-// application's title, as the toolkit's own message dialogs do.
+// One message box as the user sees it. An empty caption means the standard
+// caption of the icon ("Aviso", "Erro", ...), in the active language like
+// the buttons.
 struct UserMessage {
     QString caption;
     QString text;

@@ -4,50 +4,13 @@
 
 #include <QAbstractButton>
 #include <QAction>
-#include <QFile>
 #include <QGroupBox>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLabel>
 
-#include <stdexcept>
-
 namespace ui {
-namespace {
-
-constexpr int kLanguageCount = 3;
-
-std::vector<WindowTranslation::Item> readTable(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error("translation table not found: " + path.toStdString());
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
-    if (document.isNull())
-        throw std::runtime_error("translation table " + path.toStdString() + ": "
-                                 + error.errorString().toStdString());
-    std::vector<WindowTranslation::Item> items;
-    for (const QJsonValue &value : document.object().value("items").toArray()) {
-        const QJsonObject object = value.toObject();
-        WindowTranslation::Item item{
-            object.value("component").toString(), object.value("property").toString(), {}};
-        for (const QJsonValue &text : object.value("texts").toArray())
-            item.texts << text.toString();
-        if (item.texts.size() != kLanguageCount)
-            throw std::runtime_error("translation table " + path.toStdString()
-                                     + ": three texts expected for "
-                                     + item.component.toStdString());
-        items.push_back(std::move(item));
-    }
-    return items;
-}
-
-} // namespace
 
 WindowTranslation::WindowTranslation(QWidget *window, const QString &path)
-    : QObject(window), m_window(window), m_items(readTable(path))
+    : QObject(window), m_window(window), m_table(TranslationTable::load(path))
 {}
 
 void WindowTranslation::link(LanguageDispatcher &dispatcher)
@@ -60,25 +23,13 @@ void WindowTranslation::link(LanguageDispatcher &dispatcher)
 void WindowTranslation::setActiveLanguage(int language)
 {
     m_active = language;
-    if (language < 1 || language > kLanguageCount || !m_window)
+    if (language < 1 || language > TranslationTable::LanguageCount || !m_window)
         return;
-    for (const Item &item : m_items)
+    for (const TranslationTable::Item &item : m_table.items())
         apply(item, item.texts.at(language - 1));
 }
 
-QString WindowTranslation::text(const QString &component, const QString &property,
-                                int language) const
-{
-    if (language < 1 || language > kLanguageCount)
-        return {};
-    for (const Item &item : m_items) {
-        if (item.component == component && item.property == property)
-            return item.texts.at(language - 1);
-    }
-    return {};
-}
-
-void WindowTranslation::apply(const Item &item, const QString &text)
+void WindowTranslation::apply(const TranslationTable::Item &item, const QString &text)
 {
     QObject *target = item.component.isEmpty() || item.component == m_window->objectName()
                           ? static_cast<QObject *>(m_window.data())

@@ -6,6 +6,8 @@
 #include "db/erp/users.h"
 #include "db/ora_error.h"
 
+#include "support/temp_path.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,7 +17,7 @@ namespace {
 
 std::string tempPath(const std::string &name)
 {
-    return (std::filesystem::temp_directory_path() / name).string();
+    return uniqueTempPath(name);
 }
 
 std::string makeDemo(const std::string &name, std::int64_t boxes, std::uint64_t seed = 1)

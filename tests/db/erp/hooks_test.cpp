@@ -5,6 +5,8 @@
 #include "db/ora_error.h"
 #include "db/server_hooks.h"
 
+#include "support/temp_path.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -76,7 +78,7 @@ TEST(ServerHooks, SetRoleNeedsTheGrantAndThePassword)
 
 TEST(ServerHooks, SessionTablesArePrivateToTheConnection)
 {
-    const auto path = (std::filesystem::temp_directory_path() / "erp_hooks_session.db").string();
+    const auto path = uniqueTempPath("erp_hooks_session.db");
     std::filesystem::remove(path);
     {
         sqlite3 *db = nullptr;

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "erpdb_export.h"
+#include "oracle/translator.h"
+#include "session.h"
+#include "sql_type.h"
+#include "variant.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+struct sqlite3;
+
+namespace erpdb {
+
+class Cursor;
+
+// A value bound to a named parameter and the type it was bound as. An empty
+// value is a parameter that was never bound.
+struct BoundValue {
+    SqlType type = SqlType::Unknown;
+    Variant value;
+};
+// Bound values by upper-case parameter name (":1" is "1").
+using ParamValues = std::map<std::string, BoundValue>;
+
+// The server side of one database session: an SQLite file opened as a
+// database user, with the Oracle built-ins and the server routines installed,
+// the session state, and the translations already made for it.
+//
+// Connections are shared: cursors keep theirs alive. Every live connection is
+// a valid handle for hosts (see handle()).
+class ERPDB_EXPORT Connection : public std::enable_shared_from_this<Connection> {
+public:
+    // Opens the file (which must exist) and logs in; raises OraError.
+    static std::shared_ptr<Connection> open(const std::string &path, const std::string &user,
+                                            const std::string &password);
+    ~Connection();
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    // The opaque handle handed to hosts; see resolveHandle().
+    void *handle() { return this; }
+    // The live connection behind a handle, or nothing when the pointer is not
+    // one this layer handed out (it is never dereferenced then).
+    static std::shared_ptr<Connection> resolveHandle(const void *handle);
+
+    Session &session() { return m_session; }
+    sqlite3 *sqlite() const { return m_db; }
+
+    // The translation of a statement for parameters of these types; made once
+    // per text and types, then taken from the cache.
+    std::shared_ptr<const oracle::Translation>
+    translate(const std::string &oracleSql, const std::map<std::string, SqlType> &parameterTypes);
+    std::size_t cachedTranslations() const { return m_cache.size(); }
+
+    // Runs any statement or anonymous block; rows of a SELECT are discarded.
+    void execute(const std::string &oracleSql, const ParamValues &params = {});
+    // Opens a forward-only cursor over a SELECT.
+    std::unique_ptr<Cursor> openCursor(const std::string &oracleSql,
+                                       const ParamValues &params = {});
+
+private:
+    Connection() = default;
+    void login(const std::string &path, const std::string &user, const std::string &password);
+    void startStatement();
+    void runStatement(const oracle::SqliteStatement &statement, const ParamValues &params);
+    void runBlock(const oracle::Translation &translation, const ParamValues &params);
+    void setRole(const oracle::Translation &translation);
+
+    friend class Cursor;
+    sqlite3 *m_db = nullptr;
+    Session m_session;
+    std::map<std::string, std::shared_ptr<const oracle::Translation>> m_cache;
+};
+
+} // namespace erpdb

@@ -1,0 +1,1 @@
+delete kelda.kelda_session where name like '*BDE*%'

@@ -1,0 +1,1 @@
+select KELDA.PKG_KELDA.Get_Empresa EMPRESA from dual

@@ -1,0 +1,3 @@
+)
+/* Clausula WHERE */
+/* Clausula ORDER BY */

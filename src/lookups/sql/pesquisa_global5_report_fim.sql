@@ -1,0 +1,3 @@
+) T 
+/* Clausula WHERE */
+/* Clausula ORDER BY */

@@ -1,0 +1,4 @@
+ORDER BY T."NUMERO_PEDIDO"
+       , TO_NUMBER(T."CODIGO_LINHA")
+       , to_date(T."PRODUCAO_ORIGEM")
+       , TO_CHAR(T."COD_PRODUTO" ,'999999')

@@ -1,0 +1,1 @@
+  AND V.codigo_representante = :cod_rep

@@ -1,0 +1,1 @@
+  AND V.DATA_PRODUCAO between :DT_PROD_INI and :DT_PROD_FIM

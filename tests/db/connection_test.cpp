@@ -1,0 +1,211 @@
+#include "db/connection.h"
+#include "db/cursor.h"
+#include "db/database_error.h"
+#include "db/datetime.h"
+#include "db/erpdb.h"
+#include "db/error_mapping.h"
+#include "db/ora_error.h"
+#include "db/routines.h"
+#include "db_fixture.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+using namespace erpdb;
+
+namespace {
+
+// Test routines, registered once for the whole test program.
+void registerTestRoutines()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    registerRoutine({"TST.PKG_TESTE.FALHA", 0, 0, true, SqlType::Unknown,
+                     [](CallContext &, const std::vector<Variant> &) -> Variant {
+                         throw OraError(20001, "Empresa não permitida");
+                     }});
+    registerRoutine({"TST.PKG_TESTE.GUARDA", 1, 1, true, SqlType::Unknown,
+                     [](CallContext &call, const std::vector<Variant> &args) {
+                         call.session.packageState["TST.PKG_TESTE.VALOR"] = args[0];
+                         return Variant();
+                     }});
+}
+
+class ConnectionTest : public ::testing::Test {
+protected:
+    ConnectionTest()
+    {
+        registerTestRoutines();
+        m_connection = Connection::open(m_file.path(), "tester", "");
+    }
+    std::vector<std::string> names()
+    {
+        const auto cursor = m_connection->openCursor("SELECT NOME FROM ITEM ORDER BY CODIGO");
+        std::vector<std::string> result;
+        while (cursor->next())
+            result.push_back(cursor->value(0).toString());
+        return result;
+    }
+
+    test_support::HooksGuard m_hooks;
+    test_support::TempDatabase m_file;
+    std::shared_ptr<Connection> m_connection;
+};
+
+TEST_F(ConnectionTest, RoutinesRunInBlocksAndKeepTheirOracleErrors)
+{
+    ParamValues params{{"V", {SqlType::Number, Variant(7.0)}}};
+    m_connection->execute("BEGIN TST.PKG_TESTE.GUARDA(:V); END;", params);
+    EXPECT_EQ(m_connection->session().packageState["TST.PKG_TESTE.VALOR"], Variant(7.0));
+    try {
+        m_connection->execute("BEGIN\n  UPDATE ITEM SET NOME = 'x';\n  TST.PKG_TESTE.FALHA;\nEND;");
+        FAIL();
+    } catch (const OraError &e) {
+        EXPECT_EQ(e.code(), 20001);
+        EXPECT_EQ(e.text(), "Empresa não permitida");
+    }
+    // The failed block left nothing behind.
+    EXPECT_EQ(names(), (std::vector<std::string>{"Alcatra", "Picanha", ""}));
+}
+
+TEST_F(ConnectionTest, TranslationsAreCachedByTextAndParameterTypes)
+{
+    const std::string sql = "SELECT NOME FROM ITEM WHERE CODIGO = :C";
+    const auto a = m_connection->translate(sql, {{"C", SqlType::Number}});
+    const auto b = m_connection->translate(sql, {{"C", SqlType::Number}});
+    const auto c = m_connection->translate(sql, {{"C", SqlType::Text}});
+    EXPECT_EQ(a, b);
+    EXPECT_NE(a, c);
+    EXPECT_EQ(m_connection->cachedTranslations(), 2u);
+}
+
+TEST_F(ConnectionTest, SetRoleGoesToTheServerSideAndIsNeverCached)
+{
+    EXPECT_THROW(m_connection->execute("SET ROLE KELDA_USER IDENTIFIED BY S3CR3T"), OraError)
+        << "no server side: no role";
+    std::string role, password;
+    ServerHooks hooks;
+    hooks.setRole = [&](sqlite3 *, Session &session, const std::string &r, const std::string &p) {
+        role = r;
+        password = p;
+        session.enabledRoles.insert(r);
+    };
+    test_support::HooksGuard guard(hooks);
+    m_connection->execute("SET ROLE KELDA_USER IDENTIFIED BY S3CR3T");
+    EXPECT_EQ(role, "KELDA_USER");
+    EXPECT_EQ(password, "S3CR3T");
+    EXPECT_EQ(m_connection->session().enabledRoles.count("KELDA_USER"), 1u);
+    EXPECT_EQ(m_connection->cachedTranslations(), 0u);
+}
+
+TEST_F(ConnectionTest, StatementTimeIsTheClockOfEachExecution)
+{
+    m_connection->session().statementTime = 0;
+    m_connection->execute("UPDATE ITEM SET PESO = PESO");
+    const double t = m_connection->session().statementTime;
+    EXPECT_GT(t, 46000.0); // after 2025
+    EXPECT_EQ(toDayCount(fromDayCount(t)), t) << "whole seconds";
+}
+
+TEST(ErrorMapping, SqliteErrorsBecomeTheClosestOracleError)
+{
+    const struct {
+        int rc;
+        const char *message;
+        const char *expected;
+    } cases[] = {
+        {SQLITE_ERROR, "no such table: KELDA_VEN.XYZ",
+         "ORA-00942: table or view does not exist: KELDA_VEN.XYZ"},
+        {SQLITE_ERROR, "no such column: COL", "ORA-00904: \"COL\": invalid identifier"},
+        {SQLITE_ERROR, "no such function: NVL3", "ORA-00904: \"NVL3\": invalid identifier"},
+        {SQLITE_CONSTRAINT_UNIQUE, "UNIQUE constraint failed: ITEM.CODIGO",
+         "ORA-00001: unique constraint (ITEM.CODIGO) violated"},
+        {SQLITE_CONSTRAINT_NOTNULL, "NOT NULL constraint failed: ITEM.NOME",
+         "ORA-01400: cannot insert NULL into (ITEM.NOME)"},
+        {SQLITE_ERROR, "near \"FORM\": syntax error",
+         "ORA-00900: invalid SQL statement: near \"FORM\": syntax error"},
+        {SQLITE_BUSY, "database is locked",
+         "ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired"},
+        // Texts raised by Oracle built-ins and routines keep code and text.
+        {SQLITE_ERROR, "ORA-01722: invalid number", "ORA-01722: invalid number"},
+        {SQLITE_ERROR, "ORA-20001: Empresa não permitida", "ORA-20001: Empresa não permitida"},
+        {SQLITE_ERROR, "ORA-1: not an Oracle text",
+         "ORA-00600: internal error code, arguments: [1], [ORA-1: not an Oracle text]"},
+    };
+    for (const auto &c : cases)
+        EXPECT_STREQ(oraErrorFromSqlite(c.rc, c.message).what(), c.expected) << c.message;
+}
+
+TEST(CApi, ForeignPointersAreRefusedWithoutBeingTouched)
+{
+    test_support::HooksGuard noServerSide;
+    test_support::TempDatabase file;
+    char *err = nullptr;
+    EXPECT_EQ(erpdb_open((file.path() + ".none").c_str(), "u", "p", &err), nullptr);
+    ASSERT_NE(err, nullptr);
+    EXPECT_EQ(std::string(err).substr(0, 10), "ORA-12154:");
+    erpdb_free(err);
+
+    erpdb_conn *conn = erpdb_open(file.path().c_str(), "u", "p", &err);
+    ASSERT_NE(conn, nullptr);
+    EXPECT_EQ(err, nullptr);
+    // An address that is no handle (here inside a live handle) and a pointer
+    // to nowhere: refused, never read.
+    erpdb_conn *foreign[] = {reinterpret_cast<erpdb_conn *>(reinterpret_cast<char *>(conn) + 8),
+                             reinterpret_cast<erpdb_conn *>(std::uintptr_t{0xdead0000}), nullptr};
+    for (erpdb_conn *f : foreign) {
+        EXPECT_EQ(erpdb_exec(f, "DELETE FROM ITEM", &err), -1);
+        EXPECT_STREQ(err, "Database handle owned by a different session");
+        erpdb_free(err);
+        EXPECT_EQ(erpdb_close(f), -1);
+    }
+
+    EXPECT_EQ(erpdb_exec(conn, "DELETE FROM NADA", &err), -1);
+    EXPECT_EQ(std::string(err).substr(0, 10), "ORA-00942:");
+    erpdb_free(err);
+    const char *names[] = {"nome", ":COD"};
+    const char *values[] = {"O'Brien", "3"};
+    EXPECT_EQ(erpdb_exec_params(conn, "UPDATE ITEM SET NOME = :NOME WHERE CODIGO = :cod", 2, names,
+                                values, &err),
+              0)
+        << err;
+    EXPECT_EQ(erpdb_close(conn), 0);
+    EXPECT_EQ(erpdb_close(conn), -1) << "closed twice";
+    EXPECT_EQ(erpdb_exec(conn, "DELETE FROM ITEM", nullptr), -1);
+
+    auto check = Connection::open(file.path(), "u", "");
+    const auto cursor = check->openCursor("SELECT NOME FROM ITEM WHERE CODIGO = 3");
+    ASSERT_TRUE(cursor->next());
+    EXPECT_EQ(cursor->value(0).toString(), "O'Brien");
+}
+
+} // namespace
+
+namespace {
+
+TEST(Cursor, TypedReadsAgreeWithVariants)
+{
+    test_support::HooksGuard noServerSide;
+    // Day 29 to 31 and a date without time take the checked way.
+    test_support::TempDatabase file({
+        "CREATE TABLE D (N NUMBER, T VARCHAR2(9), DT DATE)",
+        "INSERT INTO D VALUES (1.5, 'abc', '2024-02-29 23:59:59')",
+        "INSERT INTO D VALUES (NULL, NULL, '2026-12-01')",
+        "INSERT INTO D VALUES (-2, '', '2026-01-31 00:00:01')",
+    });
+    const auto connection = Connection::open(file.path(), "u", "");
+    const auto cursor = connection->openCursor("SELECT N, T, DT FROM D");
+    while (cursor->next()) {
+        const Variant n = cursor->value(0);
+        EXPECT_EQ(cursor->asDouble(0), n.isNull() ? 0 : n.toDouble());
+        EXPECT_EQ(cursor->isNull(0), n.isNull());
+        EXPECT_EQ(std::string(cursor->text(1)), cursor->value(1).toString());
+        EXPECT_EQ(cursor->isNull(1), cursor->value(1).isNull()) << "'' is NULL";
+        EXPECT_EQ(cursor->asDateTime(2), cursor->value(2).toDateTime());
+    }
+    EXPECT_THROW(cursor->value(3), DatabaseError);
+}
+
+} // namespace

@@ -1,0 +1,469 @@
+// Every SQL text of the plug-in, read from its data file, runs on the demo
+// database through the Oracle dialect: for the region-mode and the team-mode
+// company, the report texts with every filter line appended as the run
+// assembles them, and with the values of one real box so that they match.
+#include "db/erp/demo_data.h"
+#include "db/erp/demo_settings.h"
+#include "db/erp/oracle_runner.h"
+#include "db/ora_error.h"
+
+#include "support/temp_path.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace erpdb::erp::test {
+namespace {
+
+std::string readSql(const std::string &relative)
+{
+    std::ifstream in(std::string(ERP_SQL_SOURCE_DIR) + "/" + relative, std::ios::binary);
+    if (!in)
+        throw std::runtime_error("missing SQL file " + relative);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string replaceAll(std::string text, const std::string &from, const std::string &to)
+{
+    for (std::size_t pos = 0; (pos = text.find(from, pos)) != std::string::npos; pos += to.size())
+        text.replace(pos, from.size(), to);
+    return text;
+}
+
+constexpr int regionCompany = 1; // FILTRO_DIGITACAO_PEDIDO 'R'
+constexpr int teamCompany = 2;   // FILTRO_DIGITACAO_PEDIDO NULL
+
+// The values of one shipped box, used to fill every filter so that the
+// filtered report still has that box.
+struct SampleBox {
+    double load, order, agent, customer, product, line, region, team, productionTable;
+    std::string box, plantUnit;
+    double labelDay, movement, billing, productionDay;
+};
+
+double dayCount(const std::string &iso)
+{
+    return Variant(iso).toDateTime();
+}
+
+class ErpStatements : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_path = uniqueTempPath("erp_statements_test.db");
+        std::filesystem::remove(s_path);
+        createDemoDatabase(s_path, {3000, 1, PasswordCost::Minimum});
+    }
+    static void TearDownTestSuite() { std::filesystem::remove(s_path); }
+
+    void SetUp() override { prepare(m_manager, regionCompany); }
+
+    // What the host does on a connection before the report runs.
+    static void prepare(OracleRunner &runner, int company)
+    {
+        runner.run(readSql("host/sql/set_nls_parameters.sql"));
+        runner.run(readSql("host/sql/set_empresa.sql"), {{"EMPRESA", Variant(double(company))}});
+    }
+
+    SampleBox sample(int company)
+    {
+        const auto r = m_manager.run(R"(
+SELECT IPL.NUMERO_CAIXA, PED.SEQUENCIAL_ROMANEIO, PED.SEQUENCIAL_PEDIDO,
+       PED.CODIGO_REPRESENTANTE, PED.CODIGO_CLIENTE, PRD.CODIGO_PRODUTO, LIN.CODIGO_LINHA,
+       PED.SEQUENCIAL_REGIAO_VENDA, PED.ID_EQUIPE_VENDA, ITPCP.ID_TABELA_PCP,
+       TO_CHAR(LE.DATA_ETIQUETA, 'YYYY-MM-DD') ETIQUETA,
+       TO_CHAR(IPL.DATA_MOVIMENTACAO, 'YYYY-MM-DD HH24:MI:SS') MOVIMENTACAO,
+       TO_CHAR(PED.DATA_FATURAMENTO, 'YYYY-MM-DD HH24:MI:SS') FATURAMENTO,
+       TO_CHAR(LE.DATA_PRODUCAO, 'YYYY-MM-DD') PRODUCAO
+  FROM KELDA_VEN.ITEM_PEDIDO_LOTE IPL, KELDA_PCP.LOTE_ENTRADA LE, KELDA_VEN.ITEM_PEDIDO ITP,
+       KELDA_VEN.PEDIDO PED, KELDA_VEN.PRODUTO PRD, KELDA_VEN.LINHA LIN,
+       KELDA_PCP.ITEM_TABELA_PCP ITPCP
+ WHERE LE.ID_ITEM_PEDIDO_LOTE = IPL.ID_ITEM_PEDIDO_LOTE
+   AND ITP.SEQUENCIAL_ITEM_PEDIDO = IPL.SEQUENCIAL_ITEM_PEDIDO
+   AND PED.SEQUENCIAL_PEDIDO = ITP.SEQUENCIAL_PEDIDO
+   AND PRD.SEQUENCIAL_PRODUTO = ITP.SEQUENCIAL_PRODUTO
+   AND LIN.SEQUENCIAL_LINHA = PRD.SEQUENCIAL_LINHA
+   AND ITPCP.ID_ITEM_TABELA_PCP = LE.ID_ITEM_TABELA_PCP
+   AND IPL.SEQUENCIAL_PRODUTO = ITP.SEQUENCIAL_PRODUTO
+   AND LE.DATA_IMPRESSA IS NOT NULL AND PED.DATA_FATURAMENTO IS NOT NULL
+   AND LENGTH(IPL.NUMERO_CAIXA) = 16 AND PRD.TIPO_PECA <> 4
+   AND PED.CODIGO_EMPRESA = :EMPRESA
+ ORDER BY IPL.ID_ITEM_PEDIDO_LOTE)",
+                                     {{"EMPRESA", Variant(double(company))}});
+        EXPECT_FALSE(r.rows.empty()) << "no sample box for company " << company;
+        const auto num = [&](const char *c) { return r.at(0, c).toDouble(); };
+        const std::string box = r.at(0, "NUMERO_CAIXA").toString();
+        return {num("SEQUENCIAL_ROMANEIO"),
+                num("SEQUENCIAL_PEDIDO"),
+                num("CODIGO_REPRESENTANTE"),
+                num("CODIGO_CLIENTE"),
+                num("CODIGO_PRODUTO"),
+                num("CODIGO_LINHA"),
+                num("SEQUENCIAL_REGIAO_VENDA"),
+                num("ID_EQUIPE_VENDA"),
+                num("ID_TABELA_PCP"),
+                box,
+                box.substr(box.size() - 3),
+                dayCount(r.at(0, "ETIQUETA").toString()),
+                dayCount(r.at(0, "MOVIMENTACAO").toString()),
+                dayCount(r.at(0, "FATURAMENTO").toString()),
+                dayCount(r.at(0, "PRODUCAO").toString())};
+    }
+
+    struct Assembled {
+        std::string sql;
+        std::map<std::string, Variant> params;
+    };
+
+    // The report text as the run builds it: base text, one line per ticked
+    // filter (all of them when a sample box is given), then the tail.
+    static Assembled assemble(const std::string &baseFile, bool teamMode, bool synthetic,
+                              int company, const SampleBox *box, bool traceability = false)
+    {
+        Assembled a{readSql("shipping/sql/" + baseFile), {{"EMPRESA", Variant(double(company))}}};
+        if (synthetic)
+            a.params["QUEBRA"] = Variant(0.0);
+        const auto add = [&](const char *file) {
+            a.sql += "\n" + readSql("shipping/sql/" + std::string(file));
+        };
+        if (box) {
+            add(teamMode ? "filtro_equipe.sql" : "filtro_regiao.sql");
+            a.params[teamMode ? "ID_EQUIPE_VENDA" : "SEQUENCIAL_REGIAO_VENDA"] =
+                Variant(teamMode ? box->team : box->region);
+            add("filtro_romaneio.sql");
+            a.params["SEQ_ROM"] = Variant(box->load);
+            add("filtro_pedido.sql");
+            a.params["SEQ_PED"] = Variant(box->order);
+            if (synthetic)
+                a.sql =
+                    replaceAll(a.sql, "/*DETALHES*/", readSql("shipping/sql/detalhes_pedido.sql"));
+            add("filtro_agente.sql");
+            a.params["COD_REP"] = Variant(box->agent);
+            add("filtro_cliente.sql");
+            a.params["COD_CLI"] = Variant(box->customer);
+            add("filtro_produto.sql");
+            a.params["COD_PROD"] = Variant(box->product);
+            // The line condition is built by the run: one bound number per code.
+            a.sql += "\n  AND LIN.CODIGO_LINHA IN (:LINHA_1, :LINHA_2)";
+            a.params["LINHA_1"] = Variant(box->line);
+            a.params["LINHA_2"] = Variant(999.0);
+            if (!synthetic) {
+                add("filtro_caixa.sql");
+                a.params["CAIXA"] = Variant(box->box);
+            }
+            add("filtro_etiqueta.sql");
+            a.params["DT_ETQ_INI"] = Variant::fromDateTime(box->labelDay);
+            a.params["DT_ETQ_FIM"] = Variant::fromDateTime(box->labelDay);
+            add("filtro_movimento.sql");
+            a.params["DT_MOVIM_INI"] = Variant::fromDateTime(box->movement - 1.0 / 24);
+            a.params["DT_MOVIM_FIM"] = Variant::fromDateTime(box->movement + 1.0 / 24);
+            add("filtro_faturamento.sql");
+            a.params["DT_FATURA_INI"] = Variant::fromDateTime(box->billing - 1.0 / 24);
+            a.params["DT_FATURA_FIM"] = Variant::fromDateTime(box->billing + 1.0 / 24);
+            add("filtro_unidade_fabril.sql");
+            a.params["UNID_FABRIL"] = Variant(box->plantUnit);
+            if (!synthetic) {
+                add("filtro_tabela_pcp.sql");
+                a.params["ID_TABELA_PCP"] = Variant(box->productionTable);
+            }
+        }
+        add("fecha_consulta_interna.sql");
+        if (box) {
+            add("where_producao.sql");
+            a.params["DT_PROD_INI"] = Variant::fromDateTime(box->productionDay);
+            a.params["DT_PROD_FIM"] = Variant::fromDateTime(box->productionDay);
+        }
+        if (synthetic) {
+            add("sintetico_group_by.sql");
+            if (box)
+                add("pedido_group_by.sql");
+            add("sintetico_order_by.sql");
+            if (traceability)
+                add("sintetico_order_by_rastreabilidade.sql");
+        } else {
+            add("analitico_group_by.sql");
+            add("analitico_order_by.sql");
+            if (traceability)
+                add("analitico_order_by_rastreabilidade.sql");
+        }
+        return a;
+    }
+
+    static std::string s_path;
+    OracleRunner m_manager{s_path, demo::managerUser};
+};
+
+std::string ErpStatements::s_path;
+
+struct BaseText {
+    const char *file;
+    bool teamMode;
+    bool synthetic;
+};
+
+const BaseText baseTexts[] = {
+    {"expedicao_analitico.sql", false, false},
+    {"expedicao_analitico_equipe.sql", true, false},
+    {"expedicao_sintetico.sql", false, true},
+    {"expedicao_sintetico_equipe.sql", true, true},
+    {"expedicao_sintetico_rast.sql", false, true},
+    {"expedicao_sintetico_equipe_rast.sql", true, true},
+};
+
+TEST_F(ErpStatements, BaseTextsReturnRowsForTheirMode)
+{
+    for (const auto &text : baseTexts) {
+        const int company = text.teamMode ? teamCompany : regionCompany;
+        for (bool traceability : {false, true}) {
+            const auto a =
+                assemble(text.file, text.teamMode, text.synthetic, company, nullptr, traceability);
+            EXPECT_GT(m_manager.run(a.sql, a.params).rows.size(), 0u) << text.file;
+        }
+    }
+}
+
+TEST_F(ErpStatements, EveryFilterLineKeepsTheBoxItDescribes)
+{
+    for (const auto &text : baseTexts) {
+        const int company = text.teamMode ? teamCompany : regionCompany;
+        const SampleBox box = sample(company);
+        const auto a = assemble(text.file, text.teamMode, text.synthetic, company, &box, true);
+        const auto result = m_manager.run(a.sql, a.params);
+        ASSERT_GT(result.rows.size(), 0u) << text.file;
+        for (std::size_t row = 0; row < result.rows.size(); ++row) {
+            EXPECT_EQ(result.at(row, "NUMERO_PEDIDO").toDouble(), box.order) << text.file;
+            if (!text.synthetic) {
+                EXPECT_EQ(result.at(row, "CAIXA").toString(), box.box) << text.file;
+            }
+        }
+    }
+}
+
+TEST_F(ErpStatements, SlaughterSummaryWithEveryFilter)
+{
+    for (int company : {regionCompany, teamCompany}) {
+        const bool teamMode = company == teamCompany;
+        const SampleBox box = sample(company);
+        const std::string base = readSql("shipping/sql/resumo_abate.sql");
+        const std::string tail = readSql("shipping/sql/resumo_abate_tail.sql");
+        EXPECT_GT(m_manager.run(base + "\n" + tail).rows.size(), 0u);
+
+        std::string sql = base;
+        const auto add = [&](const char *file) {
+            sql += "\n" + readSql("shipping/sql/" + std::string(file));
+        };
+        add(teamMode ? "resumo_filtro_equipe.sql" : "resumo_filtro_regiao.sql");
+        for (const char *file :
+             {"resumo_filtro_romaneio.sql", "resumo_filtro_pedido.sql", "resumo_filtro_agente.sql",
+              "resumo_filtro_cliente.sql", "resumo_filtro_produto.sql", "resumo_filtro_caixa.sql",
+              "resumo_filtro_producao.sql", "resumo_filtro_etiqueta.sql",
+              "resumo_filtro_movimento.sql", "resumo_filtro_faturamento.sql",
+              "resumo_filtro_unidade_fabril.sql", "resumo_filtro_tabela_pcp.sql"})
+            add(file);
+        sql += "\n  AND V.CODIGO_LINHA IN (:LINHA_1)\n" + tail;
+        const std::map<std::string, Variant> params = {
+            {teamMode ? "ID_EQUIPE_VENDA" : "SEQUENCIAL_REGIAO_VENDA",
+             Variant(teamMode ? box.team : box.region)},
+            {"SEQ_ROM", Variant(box.load)},
+            {"SEQ_PED", Variant(box.order)},
+            {"COD_REP", Variant(box.agent)},
+            {"COD_CLI", Variant(box.customer)},
+            {"COD_PROD", Variant(box.product)},
+            {"LINHA_1", Variant(box.line)},
+            {"CAIXA", Variant(box.box)},
+            {"DT_PROD_INI", Variant::fromDateTime(box.productionDay)},
+            {"DT_PROD_FIM", Variant::fromDateTime(box.productionDay)},
+            {"DT_ETQ_INI", Variant::fromDateTime(box.labelDay)},
+            {"DT_ETQ_FIM", Variant::fromDateTime(box.labelDay)},
+            {"DT_MOVIM_INI", Variant::fromDateTime(box.movement - 1.0 / 24)},
+            {"DT_MOVIM_FIM", Variant::fromDateTime(box.movement + 1.0 / 24)},
+            {"DT_FATURA_INI", Variant::fromDateTime(box.billing - 1.0 / 24)},
+            {"DT_FATURA_FIM", Variant::fromDateTime(box.billing + 1.0 / 24)},
+            {"UNID_FABRIL", Variant(box.plantUnit)},
+            {"ID_TABELA_PCP", Variant(box.productionTable)},
+        };
+        EXPECT_EQ(m_manager.run(sql, params).rows.size(), 1u) << "company " << company;
+    }
+}
+
+TEST_F(ErpStatements, SearchStatementsRunInTheirMode)
+{
+    const std::vector<const char *> region = {
+        "pesquisa_regiao_todas.sql",  "pesquisa_romaneio_regiao.sql", "pesquisa_pedido_regiao.sql",
+        "pesquisa_agente_regiao.sql", "pesquisa_cliente_regiao.sql",  "pesquisa_produto_regiao.sql",
+        "pesquisa_tabela_pcp.sql"};
+    const std::vector<const char *> team = {
+        "pesquisa_regiao_equipe.sql", "pesquisa_romaneio_equipe.sql", "pesquisa_pedido_equipe.sql",
+        "pesquisa_agente_equipe.sql", "pesquisa_cliente_equipe.sql",  "pesquisa_produto_equipe.sql",
+        "pesquisa_tabela_pcp.sql"};
+    const SampleBox regionBox = sample(regionCompany), teamBox = sample(teamCompany);
+    for (const auto &[files, company, box] :
+         {std::tuple{region, regionCompany, regionBox}, std::tuple{team, teamCompany, teamBox}}) {
+        for (const char *file : files) {
+            // Once with every code at 0 (no restriction), once with the box's codes.
+            for (bool restricted : {false, true}) {
+                const auto code = [&](double value) {
+                    return restricted ? std::to_string(static_cast<long long>(value)) : "0";
+                };
+                std::string sql = readSql(std::string("shipping/sql/") + file);
+                const bool teamMode = company == teamCompany;
+                sql = replaceAll(sql, "{nEdit6}", code(teamMode ? box.team : box.region));
+                sql = replaceAll(sql, "{nEdit1}", code(box.load));
+                sql = replaceAll(sql, "{nEdit2}", code(box.order));
+                sql = replaceAll(sql, "{nEdit5}", code(box.agent));
+                sql = replaceAll(sql, "{empresa}", std::to_string(company));
+                // Wrapped as the lookup dialog wraps it.
+                sql = readSql("lookups/sql/pesquisa_global5_inicio.sql") + "\n" + sql + "\n"
+                      + readSql("lookups/sql/pesquisa_global5_fim.sql");
+                const auto rows = m_manager.run(sql).rows.size();
+                EXPECT_GT(rows, 0u) << file << (restricted ? " with the box's codes" : "");
+            }
+        }
+    }
+    // A user who sees only his regions is offered those.
+    OracleRunner sales(s_path, demo::salesUser);
+    EXPECT_EQ(sales.run(readSql("shipping/sql/pesquisa_regiao_usuario.sql")).rows.size(), 3u);
+}
+
+TEST_F(ErpStatements, FormAndPickerStatements)
+{
+    EXPECT_EQ(m_manager.run(readSql("shipping/sql/empresas.sql")).rows.size(), 4u);
+    EXPECT_EQ(
+        m_manager.run(readSql("shipping/sql/permissao_regioes.sql")).at(0, "VISUALIZAR_REGIOES"),
+        Variant(std::int64_t{1}));
+    const std::string mode = readSql("shipping/sql/filtro_digitacao_pedido.sql");
+    EXPECT_EQ(
+        m_manager.run(mode, {{"CODIGO_EMPRESA", Variant(1.0)}}).at(0, "FILTRO_DIGITACAO_PEDIDO"),
+        Variant("R"));
+    EXPECT_TRUE(m_manager.run(mode, {{"CODIGO_EMPRESA", Variant(2.0)}})
+                    .at(0, "FILTRO_DIGITACAO_PEDIDO")
+                    .isNull());
+    EXPECT_TRUE(m_manager.run(mode, {{"CODIGO_EMPRESA", Variant(3.0)}}).rows.empty());
+    EXPECT_EQ(m_manager.run(readSql("shipping/sql/linhas.sql")).rows.size(), 7u);
+    const auto notes = m_manager.run(readSql("shipping/sql/observacoes_romaneio.sql"),
+                                     {{"SEQUENCIAL_ROMANEIO", Variant(48001.0)}});
+    ASSERT_EQ(notes.rows.size(), 3u);
+    EXPECT_EQ(notes.at(1, "OBSERVACAO").toString().front(), 'C') << "leading blanks trimmed";
+    EXPECT_TRUE(notes.at(2, "OBSERVACAO").isNull());
+    const std::string report = readSql("lookups/sql/pesquisa_global5_report_inicio.sql") + "\n"
+                               + readSql("shipping/sql/linhas.sql") + "\n"
+                               + readSql("lookups/sql/pesquisa_global5_report_fim.sql");
+    EXPECT_EQ(m_manager.run(report).rows.size(), 7u);
+}
+
+TEST_F(ErpStatements, HostStatements)
+{
+    EXPECT_EQ(m_manager.run(readSql("host/sql/get_empresa.sql")).at(0, "EMPRESA"),
+              Variant(std::int64_t{regionCompany}));
+    EXPECT_EQ(m_manager.run(readSql("host/sql/get_usuario.sql")).at(0, "USER"), Variant("GERENTE"));
+    EXPECT_EQ(m_manager.run(readSql("host/sql/get_data_servidor.sql")).rows.size(), 1u);
+    EXPECT_EQ(m_manager.run(readSql("host/sql/get_nome_empresa.sql"), {{"EMPRESA", Variant(1.0)}})
+                  .at(0, "NOME"),
+              Variant("Frigorífico Boi Dourado Ltda"));
+    EXPECT_EQ(m_manager.run(readSql("host/sql/get_logotipo.sql")).rows.size(), 1u);
+    m_manager.run(readSql("host/sql/set_role_prefix.sql") + demo::rolePassword);
+    EXPECT_EQ(m_manager.session().enabledRoles.count(demo::roleName), 1u);
+
+    sqlite3_exec(m_manager.db(), R"(INSERT INTO "KELDA.KELDA_SESSION" (NAME, C_VALUE, N_VALUE)
+        VALUES ('*BDE*USER NAME', 'GERENTE', 2), ('*BDE*LANGUAGE', '3', 1), ('OUTRO', 'x', 0))",
+                 nullptr, nullptr, nullptr);
+    const auto handOver = m_manager.run(readSql("host/sql/le_parametros_sessao.sql"));
+    ASSERT_EQ(handOver.rows.size(), 2u);
+    EXPECT_EQ(handOver.at(0, "NAME"), Variant("*BDE*LANGUAGE"));
+    m_manager.run(readSql("host/sql/apaga_parametros_sessao.sql"));
+    EXPECT_EQ(m_manager.run("select count(*) n from kelda.kelda_session").at(0, "N"),
+              Variant(std::int64_t{1}));
+}
+
+TEST_F(ErpStatements, AccountingErrorPathEndToEnd)
+{
+    try {
+        m_manager.run("BEGIN KELDA_FIS.PKG_CTB_ONLINE.CONTABILIZA_PEDIDO(:PEDIDO); END;",
+                      {{"PEDIDO", Variant(230001.0)}});
+        FAIL() << "the posting was not rejected";
+    } catch (const std::exception &e) {
+        EXPECT_NE(std::string(e.what()).find("CTB_ONLINE"), std::string::npos) << e.what();
+        const auto shown = m_manager.run(readSql("errors/sql/mensagem_erro.sql"),
+                                         {{"1", Variant(std::string(e.what()))}});
+        EXPECT_NE(shown.at(0, "MENSAGEM").toString().find("CTB_ONLINE"), std::string::npos);
+    }
+    m_manager.run(readSql("errors/sql/grava_inconsistencia.sql"));
+    const auto list = m_manager.run(readSql("errors/sql/inconsistencias.sql"));
+    EXPECT_GT(list.rows.size(), 0u);
+    EXPECT_LE(list.at(0, "DESCRICAO").toString().size(), 250u * 2);
+    m_manager.run(readSql("errors/sql/zera_inconsistencia.sql"));
+    EXPECT_TRUE(m_manager.run(readSql("errors/sql/inconsistencias.sql")).rows.empty());
+
+    const auto message = m_manager.run(readSql("errors/sql/mensagem_erro.sql"),
+                                       {{"1", Variant("ORA-01722: invalid number")}});
+    EXPECT_EQ(message.at(0, "MENSAGEM"), Variant("Número inválido."));
+}
+
+// The cases the schema decides.
+TEST_F(ErpStatements, UserWithoutEmployeeRowSeesNothingInRegionMode)
+{
+    OracleRunner guest(s_path, demo::guestUser);
+    prepare(guest, regionCompany);
+    const auto region = assemble("expedicao_analitico.sql", false, false, regionCompany, nullptr);
+    EXPECT_EQ(guest.run(region.sql, region.params).rows.size(), 0u);
+    const auto team = assemble("expedicao_analitico_equipe.sql", true, false, teamCompany, nullptr);
+    const auto rows = guest.run(team.sql, team.params);
+    EXPECT_GT(rows.rows.size(), 0u) << "his own team's orders";
+    EXPECT_LT(rows.rows.size(), m_manager.run(team.sql, team.params).rows.size());
+}
+
+TEST_F(ErpStatements, BoxColumnsOfTheAnalyticalReport)
+{
+    // The first load of the region company: box 1 on a shelf, box 2 without
+    // lot entry, box 3 on no shelf; no container; a hindquarter item.
+    const auto boxNumber = [&](int id) {
+        return m_manager
+            .run("SELECT NUMERO_CAIXA FROM KELDA_VEN.ITEM_PEDIDO_LOTE WHERE ID_ITEM_PEDIDO_LOTE = "
+                 ":ID",
+                 {{"ID", Variant(double(id))}})
+            .at(0, "NUMERO_CAIXA")
+            .toString();
+    };
+    auto a = assemble("expedicao_analitico.sql", false, false, regionCompany, nullptr);
+    const std::string tailStart = "\n" + readSql("shipping/sql/fecha_consulta_interna.sql");
+    const auto byLoad = [&](const std::string &box) {
+        std::string sql = a.sql;
+        auto params = a.params;
+        sql.insert(sql.find(tailStart),
+                   "\n" + readSql("shipping/sql/filtro_romaneio.sql")
+                       + (box.empty() ? "" : "\n" + readSql("shipping/sql/filtro_caixa.sql")));
+        params["SEQ_ROM"] = Variant(48001.0);
+        if (!box.empty())
+            params["CAIXA"] = Variant(box);
+        return m_manager.run(sql, params);
+    };
+    const auto load = byLoad("");
+    ASSERT_GT(load.rows.size(), 0u);
+    bool hindquarter = false;
+    for (std::size_t row = 0; row < load.rows.size(); ++row) {
+        EXPECT_EQ(load.at(row, "NUMERO_CONTAINER"), Variant("-"));
+        if (load.at(row, "DESC_PRODUTO").toString().rfind("Quarto Traseiro", 0) == 0) {
+            hindquarter = true;
+            EXPECT_EQ(load.at(row, "CAIXA").toString().back(), '1');
+            EXPECT_EQ(load.at(row, "CAIXA").toString().size(), 16u);
+        }
+    }
+    EXPECT_TRUE(hindquarter);
+    EXPECT_FALSE(byLoad(boxNumber(1)).at(0, "PRATELEIRA").isNull());
+    EXPECT_TRUE(byLoad(boxNumber(2)).rows.empty()) << "a box without lot entry drops out";
+    EXPECT_TRUE(byLoad(boxNumber(3)).at(0, "PRATELEIRA").isNull()) << "a box on no shelf";
+
+    const auto synthetic =
+        assemble("expedicao_sintetico_equipe.sql", true, true, teamCompany, nullptr);
+    const auto rows = m_manager.run(synthetic.sql, synthetic.params);
+    for (std::size_t row = 0; row < rows.rows.size(); ++row)
+        EXPECT_EQ(rows.at(row, "RASTREABILIDADE"), Variant(" "));
+}
+
+} // namespace
+} // namespace erpdb::erp::test
