@@ -318,6 +318,35 @@ TEST(ReportEngine, ANewRunMakesAnOlderOneRefuseToContinue)
     EXPECT_THROW(first.ensurePage(3), std::runtime_error);
 }
 
+TEST(ReportEngine, AutoSizedTextsKeepTheirAlignedSide)
+{
+    auto report =
+        std::make_unique<Report>(parseLayout(R"({"dataset": "d", "detail": {"height": 5, "items": [
+        {"type": "label", "name": "left", "caption": "Usuário: ana", "left": 10, "width": 30, "autoSize": true},
+        {"type": "label", "name": "right", "caption": "Usuário: ana", "left": 10, "width": 30, "autoSize": true, "align": "right"},
+        {"type": "label", "name": "center", "caption": "Usuário: ana", "left": 10, "width": 30, "autoSize": true, "align": "center"},
+        {"type": "label", "name": "fixed", "caption": "Usuário: ana", "left": 10, "width": 30, "align": "right"}]}})"));
+    MemoryDataSource rows({"X"}, {{1}});
+    report->setDataSource(&rows);
+    Generation run(*report);
+    run.generateAll();
+    const Page &page = *run.document().page(0);
+    const double text = TextMetrics::width(report->item("left").font, "Usuário: ana");
+    const double x = 6.35 + 10;
+    const struct {
+        const char *name;
+        double left, width;
+    } cases[] = {{"left", x, text},
+                 {"right", x + 30 - text, text},
+                 {"center", x + 15 - text / 2, text},
+                 {"fixed", x, 30}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_NEAR(page.find(c.name)->rect.left(), c.left, 1e-6);
+        EXPECT_NEAR(page.find(c.name)->rect.width(), c.width, 1e-6);
+    }
+}
+
 TEST(LayoutLoader, RejectsLayoutsItCannotHonour)
 {
     const struct {
