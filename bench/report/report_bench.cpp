@@ -1,5 +1,6 @@
 // Measures the report engine on generated shipping-like rows in a
-// two-group layout: pages per second into a PDF file, time to the first
+// two-group layout: pages per second into a PDF file (and of the page model
+// alone), time to the first
 // page in the viewer for two dataset sizes, and the peak memory of a PDF
 // run over a million rows (in a child process, so that it is its own).
 //
@@ -30,7 +31,7 @@ public:
     explicit ShippingRows(long long rows) : m_rows(rows) {}
     QStringList fieldNames() const override
     {
-        return {"PEDIDO", "CLIENTE", "PRODUTO", "DESCRICAO", "CAIXA",
+        return {"PEDIDO", "CLIENTE", "PRODUTO",  "DESCRICAO",   "CAIXA",
                 "LOTE",   "PESO",    "PRODUCAO", "MOVIMENTACAO"};
     }
     bool first() override { return (m_pos = 0) < m_rows; }
@@ -94,6 +95,22 @@ int pdfRun(long long rows)
     return 0;
 }
 
+// The page model alone, without drawing: what the engine itself costs.
+void modelRun(long long rows)
+{
+    auto report = makeReport();
+    ShippingRows source(rows);
+    report->setDataSource(&source);
+    QElapsedTimer timer;
+    timer.start();
+    Generation generation(*report);
+    for (int i = 0; generation.ensurePage(i); ++i)
+        generation.document().releasePage(i);
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    std::printf("model rows=%lld pages=%d seconds=%.2f pages_per_second=%.0f\n", rows,
+                generation.pageCount(), seconds, generation.pageCount() / seconds);
+}
+
 double firstPageMs(long long rows)
 {
     auto report = makeReport();
@@ -122,6 +139,7 @@ int main(int argc, char **argv)
         return pdfRun(args[2].toLongLong());
 
     pdfRun(100'000);
+    modelRun(100'000);
     firstPageMs(1000); // warm-up: fonts, layout file
     for (long long rows : {10'000LL, 1'000'000LL})
         std::printf("viewer rows=%lld first_page_ms=%.1f\n", rows, firstPageMs(rows));

@@ -101,6 +101,10 @@ void TNumEdit::keyPressEvent(QKeyEvent *event)
             return;
     }
     QChar key = ui::typedCharacter(event);
+    // A character typed with other modifiers (AltGr, say) goes through the
+    // filter too, so nothing but a number gets in.
+    if (key.isNull() && !event->text().isEmpty() && event->text().at(0).isPrint())
+        key = event->text().at(0);
     if (key.isNull()) {
         // Keys that type nothing (arrows, Home, Delete) edit as usual.
         QLineEdit::keyPressEvent(event);

@@ -301,8 +301,7 @@ void instr(sqlite3_context *ctx, int, sqlite3_value **argv)
     sqlite3_result_int64(ctx, instrText(*s, *part));
 }
 
-template <bool Left, bool Right>
-void trim(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+template <bool Left, bool Right> void trim(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     auto s = textOf(argv[0]);
     std::optional<std::string> set = argc > 1 ? textOf(argv[1]) : std::string(" ");
@@ -311,8 +310,7 @@ void trim(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     resultText(ctx, trimText(*s, *set, Left, Right));
 }
 
-template <bool Left>
-void pad(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+template <bool Left> void pad(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     auto s = textOf(argv[0]);
     auto width = numberOf(argv[1]);
@@ -413,8 +411,8 @@ void registerBuiltins(sqlite3 *db, Session &session)
             int rc = sqlite3_create_function_v2(db, b.name, n, flags, &session, b.fn, nullptr,
                                                 nullptr, nullptr);
             if (rc != SQLITE_OK)
-                throw OraError(600, std::string("internal error: cannot register ") + b.name
-                                        + ": " + sqlite3_errmsg(db));
+                throw OraError(600, std::string("internal error: cannot register ") + b.name + ": "
+                                        + sqlite3_errmsg(db));
         }
     }
 }

@@ -35,9 +35,44 @@ SqlType typeOfDeclaration(const std::string &declared)
 SqliteCatalog::~SqliteCatalog()
 {
     sqlite3_finalize(m_columns);
+    sqlite3_finalize(m_mainVersion);
+    sqlite3_finalize(m_tempVersion);
 }
 
-std::optional<std::vector<ColumnInfo>> SqliteCatalog::columns(const std::string &qualifiedName) const
+std::pair<int, int> SqliteCatalog::schemaVersions() const
+{
+    auto read = [this](sqlite3_stmt *&stmt, const char *sql) {
+        if (!stmt
+            && sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr)
+                   != SQLITE_OK)
+            return -1;
+        int version = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int(stmt, 0) : -1;
+        sqlite3_reset(stmt);
+        return version;
+    };
+    return {read(m_mainVersion, "PRAGMA main.schema_version"),
+            read(m_tempVersion, "PRAGMA temp.schema_version")};
+}
+
+std::optional<std::vector<ColumnInfo>>
+SqliteCatalog::columns(const std::string &qualifiedName) const
+{
+    // Column lists are kept until a schema of the connection changes.
+    std::pair<int, int> versions = schemaVersions();
+    if (versions != m_cachedVersions || versions.first < 0) {
+        m_cache.clear();
+        m_cachedVersions = versions;
+    }
+    auto cached = m_cache.find(qualifiedName);
+    if (cached != m_cache.end())
+        return cached->second;
+    auto found = readColumns(qualifiedName);
+    m_cache.emplace(qualifiedName, found);
+    return found;
+}
+
+std::optional<std::vector<ColumnInfo>>
+SqliteCatalog::readColumns(const std::string &qualifiedName) const
 {
     // Without a schema argument the pragma looks in temp first, then main,
     // as SQLite resolves the emitted name.

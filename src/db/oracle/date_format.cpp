@@ -4,23 +4,22 @@
 
 #include <array>
 #include <cctype>
-#include <cstdio>
 #include <vector>
 
 namespace erpdb::oracle {
 
 namespace {
 
-const std::array<const char *, 12> monthNames = {"JANUARY", "FEBRUARY", "MARCH",     "APRIL",
-                                                 "MAY",     "JUNE",     "JULY",      "AUGUST",
-                                                 "SEPTEMBER", "OCTOBER", "NOVEMBER", "DECEMBER"};
+const std::array<const char *, 12> monthNames = {"JANUARY",   "FEBRUARY", "MARCH",    "APRIL",
+                                                 "MAY",       "JUNE",     "JULY",     "AUGUST",
+                                                 "SEPTEMBER", "OCTOBER",  "NOVEMBER", "DECEMBER"};
 const std::array<const char *, 7> dayNames = {"SUNDAY",   "MONDAY", "TUESDAY", "WEDNESDAY",
                                               "THURSDAY", "FRIDAY", "SATURDAY"};
 
 // The format elements, longest first where one is a prefix of another.
-const char *const elements[] = {"YYYY", "RRRR", "YYY",  "YY", "Y",  "RR", "MONTH", "MON",
-                                "MM",   "DDD",  "DD",   "DAY", "DY", "D", "HH24", "HH12",
-                                "HH",   "MI",   "SS",   "A.M.", "P.M.", "AM", "PM", "FM"};
+const char *const elements[] = {"YYYY", "RRRR", "YYY", "YY",   "Y",    "RR", "MONTH", "MON",
+                                "MM",   "DDD",  "DD",  "DAY",  "DY",   "D",  "HH24",  "HH12",
+                                "HH",   "MI",   "SS",  "A.M.", "P.M.", "AM", "PM",    "FM"};
 
 struct Element {
     std::string name; // upper case; "" for literal text
@@ -30,7 +29,7 @@ struct Element {
     bool quoted = false; // "text" must be matched as written
 };
 
-std::vector<Element> compile(std::string_view format)
+std::vector<Element> compileFormat(std::string_view format)
 {
     std::vector<Element> out;
     std::size_t i = 0;
@@ -61,7 +60,8 @@ std::vector<Element> compile(std::string_view format)
                 continue;
             Element el{std::string(ev), "", 0, false};
             bool firstUpper = std::isupper(static_cast<unsigned char>(format[i]));
-            bool secondUpper = ev.size() > 1 && std::isupper(static_cast<unsigned char>(format[i + 1]));
+            bool secondUpper =
+                ev.size() > 1 && std::isupper(static_cast<unsigned char>(format[i + 1]));
             el.letterCase = firstUpper ? (secondUpper || ev.size() == 1 ? 0 : 1) : 2;
             out.push_back(el);
             i += ev.size();
@@ -72,6 +72,22 @@ std::vector<Element> compile(std::string_view format)
             throw OraError(1821, "date format not recognized");
     }
     return out;
+}
+
+// The last format compiled on this thread: a query formats every row with
+// the same one.
+const std::vector<Element> &compile(std::string_view format)
+{
+    thread_local std::string lastFormat;
+    thread_local std::vector<Element> lastElements;
+    thread_local bool valid = false;
+    if (!valid || format != lastFormat) {
+        valid = false;
+        lastElements = compileFormat(format);
+        lastFormat = std::string(format);
+        valid = true;
+    }
+    return lastElements;
 }
 
 std::string cased(std::string name, int letterCase)
@@ -86,12 +102,14 @@ std::string cased(std::string name, int letterCase)
 
 std::string digits(long value, int width, bool fill)
 {
-    char buf[24];
-    if (fill)
-        std::snprintf(buf, sizeof buf, "%0*ld", width, value);
-    else
-        std::snprintf(buf, sizeof buf, "%ld", value);
-    return buf;
+    std::string out;
+    do {
+        out.insert(out.begin(), static_cast<char>('0' + value % 10));
+        value /= 10;
+    } while (value > 0);
+    if (fill && static_cast<int>(out.size()) < width)
+        out.insert(0, static_cast<std::size_t>(width) - out.size(), '0');
+    return out;
 }
 
 int dayOfYear(const CivilDateTime &dt)
@@ -177,7 +195,7 @@ std::string formatDate(const CivilDateTime &dt, std::string_view format)
 
 CivilDateTime parseDate(std::string_view text, std::string_view format, const CivilDateTime &now)
 {
-    std::vector<Element> model = compile(format);
+    const std::vector<Element> model = compile(format);
     CivilDateTime dt{now.year, now.month, 1, 0, 0, 0};
     int hour12 = -1;
     int pm = -1;
@@ -298,7 +316,8 @@ CivilDateTime parseDate(std::string_view text, std::string_view format, const Ci
         } else if (e == "AM" || e == "PM" || e == "A.M." || e == "P.M.") {
             skipBlanks();
             std::string word;
-            while (i < text.size() && (std::isalpha(static_cast<unsigned char>(text[i])) || text[i] == '.'))
+            while (i < text.size()
+                   && (std::isalpha(static_cast<unsigned char>(text[i])) || text[i] == '.'))
                 word += static_cast<char>(std::toupper(static_cast<unsigned char>(text[i++])));
             if (word == "AM" || word == "A.M.")
                 pm = 0;

@@ -16,8 +16,7 @@ std::string formatDate(const CivilDateTime &dt, std::string_view format);
 // TO_DATE(text, format). now gives the year and month that the format does
 // not set and the century of RR and YY. Raises the Oracle errors of a text
 // that does not fit (ORA-01858, 01861, 01830, 01843, 01847, ...).
-CivilDateTime parseDate(std::string_view text, std::string_view format,
-                        const CivilDateTime &now);
+CivilDateTime parseDate(std::string_view text, std::string_view format, const CivilDateTime &now);
 
 // TRUNC(date, unit) and ROUND(date, unit) with units DD (the default), MM,
 // YYYY, HH, MI.

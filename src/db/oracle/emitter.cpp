@@ -1,13 +1,12 @@
 #include "emitter.h"
 
 #include "db/ora_error.h"
-#include "db/routines.h"
 #include "functions.h"
 #include "lexer.h"
-#include "number_format.h"
 #include "outer_join.h"
 
 #include <algorithm>
+#include <set>
 
 namespace erpdb::oracle {
 
@@ -23,30 +22,6 @@ const char *typeWord(SqlType t)
     case SqlType::Unknown: break;
     }
     return "NULL";
-}
-
-bool isEmptyText(const Expr &e)
-{
-    return e.kind == Expr::Kind::Null
-           || (e.kind == Expr::Kind::StringLiteral && e.text.empty());
-}
-
-// A LIKE pattern as a GLOB pattern, so that SQLite compares case-sensitively
-// (as Oracle does) and can still use an index for a fixed prefix.
-std::string likeToGlob(const std::string &pattern)
-{
-    std::string out;
-    for (char c : pattern) {
-        switch (c) {
-        case '%': out += '*'; break;
-        case '_': out += '?'; break;
-        case '*': out += "[*]"; break;
-        case '?': out += "[?]"; break;
-        case '[': out += "[[]"; break;
-        default: out += c;
-        }
-    }
-    return out;
 }
 
 } // namespace
@@ -79,7 +54,8 @@ SqlType comparisonType(SqlType a, SqlType b)
         return a;
     if (a == SqlType::Unknown)
         return b;
-    if ((a == SqlType::Number && b == SqlType::Text) || (a == SqlType::Text && b == SqlType::Number))
+    if ((a == SqlType::Number && b == SqlType::Text)
+        || (a == SqlType::Text && b == SqlType::Number))
         return SqlType::Number;
     if ((a == SqlType::Date && b == SqlType::Text) || (a == SqlType::Text && b == SqlType::Date))
         return SqlType::Date;
@@ -100,255 +76,6 @@ std::string Emitter::parameter(const std::string &name)
     if (it == params.end())
         params.push_back(name);
     return "?" + std::to_string(index + 1);
-}
-
-std::string Emitter::as(const Expr &e, SqlType to)
-{
-    SqlType from = e.type;
-    if (from == to || to == SqlType::Unknown || from == SqlType::Unknown || isEmptyText(e))
-        return value(e);
-    if (from == SqlType::Blob || to == SqlType::Blob)
-        fail(932, std::string("inconsistent datatypes: expected ") + typeWord(to) + " got "
-                      + typeWord(from),
-             e.offset);
-    if (to == SqlType::Text) {
-        if (from == SqlType::Number) {
-            if (e.kind == Expr::Kind::NumberLiteral)
-                if (auto v = parseOracleNumber(e.text))
-                    return quoteText(formatOracleNumber(*v));
-            return "ora_num_text(" + value(e) + ")";
-        }
-        return "ora_date_text(" + value(e) + ")";
-    }
-    if (to == SqlType::Number) {
-        if (from == SqlType::Date)
-            fail(932, "inconsistent datatypes: expected NUMBER got DATE", e.offset);
-        if (e.kind == Expr::Kind::StringLiteral)
-            if (auto v = parseOracleNumber(e.text))
-                return formatSqlNumber(*v);
-        return "ora_to_number(" + value(e) + ")";
-    }
-    // to == Date
-    if (from == SqlType::Number)
-        fail(932, "inconsistent datatypes: expected DATE got NUMBER", e.offset);
-    return "ora_to_date(" + value(e) + ")";
-}
-
-std::string Emitter::value(const Expr &e)
-{
-    using K = Expr::Kind;
-    switch (e.kind) {
-    case K::StringLiteral: return e.text.empty() ? "NULL" : quoteText(e.text);
-    case K::NumberLiteral: return e.text;
-    case K::Null: return "NULL";
-    case K::Parameter: return parameter(e.text);
-    case K::SysDate: return "ora_sysdate()";
-    case K::User: return "ora_user()";
-    case K::Column:
-        if (e.binding.rowid)
-            return quoteIdentifier(e.binding.item->emittedName) + ".rowid";
-        return quoteIdentifier(e.binding.item->emittedName) + "."
-               + quoteIdentifier(e.binding.column);
-    case K::Unary:
-        return e.op == "-" ? "(-" + as(*e.args[0], SqlType::Number) + ")"
-                           : as(*e.args[0], SqlType::Number);
-    case K::Binary: return e.op == "||" ? concat(e) : arithmetic(e);
-    case K::Case: return caseExpr(e);
-    case K::Function: return call(e);
-    case K::Subquery: return scalarSubquery(e);
-    case K::Star: fail(936, "missing expression", e.offset);
-    default: return condition(e);
-    }
-}
-
-std::string Emitter::concat(const Expr &e)
-{
-    std::vector<const Expr *> parts;
-    std::vector<const Expr *> stack{&e};
-    while (!stack.empty()) {
-        const Expr *p = stack.back();
-        stack.pop_back();
-        if (p->kind == Expr::Kind::Binary && p->op == "||") {
-            stack.push_back(p->args[1].get());
-            stack.push_back(p->args[0].get());
-        } else {
-            parts.push_back(p);
-        }
-    }
-    std::string out;
-    bool neverEmpty = false;
-    for (const Expr *p : parts) {
-        if (isEmptyText(*p))
-            continue;
-        if (!out.empty())
-            out += " || ";
-        if (p->kind == Expr::Kind::StringLiteral
-            || (p->kind == Expr::Kind::NumberLiteral && parseOracleNumber(p->text))) {
-            out += as(*p, SqlType::Text);
-            neverEmpty = true;
-        } else {
-            out += "COALESCE(" + as(*p, SqlType::Text) + ", '')";
-        }
-    }
-    if (out.empty())
-        return "NULL";
-    // NULL operands count as empty; the result is NULL only when it is empty.
-    return neverEmpty ? "(" + out + ")" : "NULLIF(" + out + ", '')";
-}
-
-std::string Emitter::arithmetic(const Expr &e)
-{
-    const Expr &l = *e.args[0];
-    const Expr &r = *e.args[1];
-    if (e.type == SqlType::Date) {
-        if (r.type == SqlType::Date)
-            return "ora_date_add(" + value(r) + ", " + as(l, SqlType::Number) + ")";
-        std::string n = as(r, SqlType::Number);
-        return "ora_date_add(" + value(l) + ", " + (e.op == "-" ? "-(" + n + ")" : n) + ")";
-    }
-    if (l.type == SqlType::Date && r.type == SqlType::Date)
-        return "ora_days_between(" + value(l) + ", " + value(r) + ")";
-    std::string a = as(l, SqlType::Number);
-    std::string b = as(r, SqlType::Number);
-    if (e.op == "/")
-        return "ora_div(" + a + ", " + b + ")";
-    return "(" + a + " " + e.op + " " + b + ")";
-}
-
-std::string Emitter::compare(const Expr &l, const std::string &op, const Expr &r)
-{
-    if (l.kind == Expr::Kind::StringLiteral && r.kind == Expr::Kind::StringLiteral) {
-        // Two text literals compare blank-padded.
-        auto trim = [](std::string s) {
-            while (!s.empty() && s.back() == ' ')
-                s.pop_back();
-            return s;
-        };
-        std::string a = trim(l.text), b = trim(r.text);
-        return "(" + (l.text.empty() ? std::string("NULL") : quoteText(a)) + " " + op + " "
-               + (r.text.empty() ? std::string("NULL") : quoteText(b)) + ")";
-    }
-    SqlType t;
-    try {
-        t = comparisonType(l.type, r.type);
-    } catch (const OraError &err) {
-        fail(err.code(), err.text(), l.offset);
-    }
-    return "(" + as(l, t) + " " + op + " " + as(r, t) + ")";
-}
-
-std::string Emitter::condition(const Expr &e)
-{
-    using K = Expr::Kind;
-    switch (e.kind) {
-    case K::And:
-    case K::Or: {
-        std::string out = "(";
-        for (std::size_t i = 0; i < e.args.size(); ++i) {
-            if (i)
-                out += e.kind == K::And ? " AND " : " OR ";
-            out += condition(*e.args[i]);
-        }
-        return out + ")";
-    }
-    case K::Not: return "(NOT " + condition(*e.args[0]) + ")";
-    case K::IsNull:
-        return "(" + value(*e.args[0]) + (e.negated ? " IS NOT NULL)" : " IS NULL)");
-    case K::Compare: return compare(*e.args[0], e.op, *e.args[1]);
-    case K::Between: {
-        SqlType t = comparisonType(comparisonType(e.args[0]->type, e.args[1]->type),
-                                   e.args[2]->type);
-        return "(" + as(*e.args[0], t) + (e.negated ? " NOT BETWEEN " : " BETWEEN ")
-               + as(*e.args[1], t) + " AND " + as(*e.args[2], t) + ")";
-    }
-    case K::Like: {
-        std::string subject = as(*e.args[0], SqlType::Text);
-        const Expr &pattern = *e.args[1];
-        std::string test;
-        if (e.args.size() == 2 && pattern.kind == K::StringLiteral && !pattern.text.empty())
-            test = subject + " GLOB " + quoteText(likeToGlob(pattern.text));
-        else
-            test = "ora_like(" + subject + ", " + as(pattern, SqlType::Text)
-                   + (e.args.size() == 3 ? ", " + as(*e.args[2], SqlType::Text) : "") + ")";
-        return e.negated ? "(NOT " + test + ")" : "(" + test + ")";
-    }
-    case K::InList: {
-        SqlType t = e.args[0]->type;
-        for (std::size_t i = 1; i < e.args.size(); ++i)
-            t = comparisonType(t, e.args[i]->type);
-        std::string out = "(" + as(*e.args[0], t) + (e.negated ? " NOT IN (" : " IN (");
-        for (std::size_t i = 1; i < e.args.size(); ++i)
-            out += (i > 1 ? ", " : "") + as(*e.args[i], t);
-        return out + "))";
-    }
-    case K::InQuery: {
-        SqlType t = comparisonType(e.args[0]->type, e.query->columns[0].type);
-        return "(" + as(*e.args[0], t) + (e.negated ? " NOT IN (" : " IN (")
-               + query(*e.query, false) + "))";
-    }
-    case K::Exists: return "(EXISTS (" + query(*e.query, false) + "))";
-    default: break;
-    }
-    fail(920, "invalid relational operator", e.offset);
-}
-
-std::string Emitter::caseExpr(const Expr &e)
-{
-    std::string out = "CASE";
-    std::size_t i = 0;
-    const Expr *operand = nullptr;
-    if (e.hasOperand)
-        operand = e.args[i++].get();
-    std::size_t end = e.args.size() - (e.hasElse ? 1 : 0);
-    for (; i + 1 < end; i += 2) {
-        out += " WHEN ";
-        out += operand ? compare(*operand, "=", *e.args[i]) : condition(*e.args[i]);
-        out += " THEN " + as(*e.args[i + 1], e.type);
-    }
-    if (e.hasElse)
-        out += " ELSE " + as(*e.args.back(), e.type);
-    return out + " END";
-}
-
-std::string Emitter::call(const Expr &e)
-{
-    if (e.routine) {
-        std::string out = sqliteFunctionName(e.routine->name) + "(";
-        for (std::size_t i = 0; i < e.args.size(); ++i)
-            out += (i ? ", " : "") + value(*e.args[i]);
-        return out + ")";
-    }
-    std::string out = e.function->emit(*this, e);
-    if (e.over) {
-        out += " OVER (";
-        if (!e.over->partitionBy.empty()) {
-            out += "PARTITION BY ";
-            for (std::size_t i = 0; i < e.over->partitionBy.size(); ++i)
-                out += (i ? ", " : "") + value(*e.over->partitionBy[i]);
-        }
-        if (!e.over->orderBy.empty()) {
-            out += e.over->partitionBy.empty() ? "ORDER BY " : " ORDER BY ";
-            for (std::size_t i = 0; i < e.over->orderBy.size(); ++i) {
-                bool desc = e.over->descending[i];
-                out += (i ? ", " : "") + value(*e.over->orderBy[i])
-                       + (desc ? " DESC NULLS FIRST" : " NULLS LAST");
-            }
-        }
-        out += ")";
-    }
-    return out;
-}
-
-std::string Emitter::scalarSubquery(const Expr &e)
-{
-    const SelectQuery &q = *e.query;
-    std::string inner = query(q, false);
-    if (q.aggregate && !q.having)
-        return "(" + inner + ")"; // always exactly one row
-    // More than one row is ORA-01427, as in Oracle; none gives NULL.
-    std::string column = quoteIdentifier(q.columns[0].name);
-    return "(SELECT ora_single_row(COUNT(*), MIN(" + column + ")) FROM (" + inner
-           + " LIMIT 2))";
 }
 
 std::string Emitter::source(const FromItem &item)
@@ -384,8 +111,75 @@ std::string Emitter::fromClause(const SelectQuery &q, std::vector<const Expr *> 
     return out;
 }
 
+// In a grouped query every column of the block must sit inside an
+// aggregate or a GROUP BY expression (compared by their SQL text).
+bool Emitter::grouped(const Expr &e, const SelectQuery &q, const std::set<std::string> &groups)
+{
+    using K = Expr::Kind;
+    switch (e.kind) {
+    case K::StringLiteral:
+    case K::NumberLiteral:
+    case K::Null:
+    case K::Parameter:
+    case K::SysDate:
+    case K::User:
+    case K::Subquery:
+    case K::Exists: return true;
+    default: break;
+    }
+    if (e.kind == K::Function && e.function && e.function->kind == FunctionRule::Kind::Aggregate
+        && !e.over)
+        return true;
+    if (groups.count(value(e)))
+        return true;
+    if (e.kind == K::Column) {
+        for (const auto &item : q.from)
+            if (&item == e.binding.item)
+                return false;
+        return true; // a column of an enclosing query
+    }
+    if (e.kind == K::Star)
+        return false;
+    for (const auto &a : e.args)
+        if (!grouped(*a, q, groups))
+            return false;
+    if (e.over) {
+        for (const auto &p : e.over->partitionBy)
+            if (!grouped(*p, q, groups))
+                return false;
+        for (const auto &o : e.over->orderBy)
+            if (!grouped(*o, q, groups))
+                return false;
+    }
+    return true;
+}
+
+void Emitter::checkGrouping(const SelectQuery &q)
+{
+    if (q.groupBy.empty() && !q.aggregate)
+        return;
+    std::set<std::string> groups;
+    for (const auto &g : q.groupBy)
+        groups.insert(value(*g));
+    auto check = [&](const Expr &e) {
+        if (grouped(e, q, groups))
+            return;
+        if (q.groupBy.empty())
+            fail(937, "not a single-group group function", e.offset);
+        fail(979, "not a GROUP BY expression", e.offset);
+    };
+    for (const auto &item : q.items)
+        check(*item.expr);
+    if (q.having)
+        check(*q.having);
+    for (const auto &o : q.orderBy)
+        if (!o.selectPosition)
+            check(*o.expr);
+}
+
 std::string Emitter::query(const SelectQuery &q, bool top)
 {
+    checkGrouping(q);
     std::string out = q.distinct ? "SELECT DISTINCT " : "SELECT ";
     std::size_t column = 0;
     bool firstItem = true;
@@ -396,8 +190,8 @@ std::string Emitter::query(const SelectQuery &q, bool top)
                 bool take = e.names.empty()
                             || (e.names.size() == 1
                                 && (src.alias.empty() ? src.object : src.alias) == e.names[0])
-                            || (e.names.size() == 2 && src.alias.empty()
-                                && src.schema == e.names[0] && src.object == e.names[1]);
+                            || (e.names.size() == 2 && src.alias.empty() && src.schema == e.names[0]
+                                && src.object == e.names[1]);
                 if (!take)
                     continue;
                 for (const auto &c : src.columns) {

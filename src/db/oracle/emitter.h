@@ -3,6 +3,7 @@
 #include "ast/statement.h"
 #include "db/oracle/translator.h"
 
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,8 @@ private:
     std::string caseExpr(const Expr &e);
     std::string call(const Expr &e);
     std::string parameter(const std::string &name);
+    bool grouped(const Expr &e, const SelectQuery &q, const std::set<std::string> &groups);
+    void checkGrouping(const SelectQuery &q);
 
     std::string_view m_sql;
     std::vector<std::string> *m_parameters = nullptr;

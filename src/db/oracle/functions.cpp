@@ -4,6 +4,7 @@
 #include "number_format.h"
 
 #include <cstring>
+#include <optional>
 
 namespace erpdb::oracle {
 
@@ -11,9 +12,18 @@ namespace {
 
 using K = FunctionRule::Kind;
 
-SqlType number(const Expr &) { return SqlType::Number; }
-SqlType text(const Expr &) { return SqlType::Text; }
-SqlType date(const Expr &) { return SqlType::Date; }
+SqlType number(const Expr &)
+{
+    return SqlType::Number;
+}
+SqlType text(const Expr &)
+{
+    return SqlType::Text;
+}
+SqlType date(const Expr &)
+{
+    return SqlType::Date;
+}
 SqlType firstArgument(const Expr &call)
 {
     return call.args.empty() ? SqlType::Number : call.args[0]->type;
@@ -76,18 +86,37 @@ bool isLiteral(const Expr &e)
            || e.kind == Expr::Kind::NumberLiteral;
 }
 
-bool literalsMatch(const Expr &a, const Expr &b)
+// Whether two literals match as DECODE compares them (in the type of the
+// first search value); nothing when only the database can tell.
+std::optional<bool> literalsMatch(const Expr &a, const Expr &b, SqlType common)
 {
-    bool aNull = a.kind == Expr::Kind::Null || (a.kind == Expr::Kind::StringLiteral && a.text.empty());
-    bool bNull = b.kind == Expr::Kind::Null || (b.kind == Expr::Kind::StringLiteral && b.text.empty());
+    bool aNull =
+        a.kind == Expr::Kind::Null || (a.kind == Expr::Kind::StringLiteral && a.text.empty());
+    bool bNull =
+        b.kind == Expr::Kind::Null || (b.kind == Expr::Kind::StringLiteral && b.text.empty());
     if (aNull || bNull)
         return aNull && bNull;
-    if (a.kind == Expr::Kind::NumberLiteral || b.kind == Expr::Kind::NumberLiteral) {
+    if (common == SqlType::Number) {
         auto x = parseOracleNumber(a.text);
         auto y = parseOracleNumber(b.text);
-        return x && y && *x == *y;
+        if (!x || !y)
+            return std::nullopt; // ORA-01722 is the database's to raise
+        return *x == *y;
     }
-    return a.text == b.text;
+    if (common == SqlType::Text) {
+        auto text = [](const Expr &e) -> std::optional<std::string> {
+            if (e.kind != Expr::Kind::NumberLiteral)
+                return e.text;
+            auto n = parseOracleNumber(e.text);
+            return n ? std::optional(formatOracleNumber(*n)) : std::nullopt;
+        };
+        auto x = text(a);
+        auto y = text(b);
+        if (!x || !y)
+            return std::nullopt;
+        return *x == *y;
+    }
+    return std::nullopt;
 }
 
 std::string emitDecode(Emitter &em, const Expr &call)
@@ -98,7 +127,8 @@ std::string emitDecode(Emitter &em, const Expr &call)
     SqlType searchType = call.args[1]->type;
     if (searchType == SqlType::Unknown || call.args[1]->kind == Expr::Kind::Null)
         searchType = subject.type;
-    SqlType common = comparisonType(subject.type, searchType);
+    // Everything is compared in the type of the first search value.
+    SqlType common = searchType == SqlType::Unknown ? subject.type : searchType;
     std::string subjectSql = em.as(subject, common);
     std::size_t n = call.args.size();
     bool hasDefault = (n - 1) % 2 == 1;
@@ -112,7 +142,12 @@ std::string emitDecode(Emitter &em, const Expr &call)
                 folded = false;
                 break;
             }
-            if (literalsMatch(subject, *call.args[i]))
+            std::optional<bool> match = literalsMatch(subject, *call.args[i], common);
+            if (!match) {
+                folded = false;
+                break;
+            }
+            if (*match)
                 return em.as(*call.args[i + 1], call.type);
         }
         if (folded)
@@ -121,7 +156,7 @@ std::string emitDecode(Emitter &em, const Expr &call)
     std::string out = "CASE";
     for (std::size_t i = 1; i + 1 < pairsEnd; i += 2) {
         const Expr &search = *call.args[i];
-        std::string s = em.as(search, comparisonType(common, search.type));
+        std::string s = em.as(search, common);
         out += " WHEN " + subjectSql + " IS " + s + " THEN " + em.as(*call.args[i + 1], call.type);
     }
     if (hasDefault)
@@ -132,20 +167,20 @@ std::string emitDecode(Emitter &em, const Expr &call)
 std::string emitToChar(Emitter &em, const Expr &call)
 {
     const Expr &x = *call.args[0];
-    std::string fmt = call.args.size() > 1 ? ", " + em.as(*call.args[1], SqlType::Text) : "";
-    if (x.type == SqlType::Date)
-        return "ora_date_text(" + em.value(x) + fmt + ")";
-    if (x.type == SqlType::Text && fmt.empty())
+    bool hasFormat = call.args.size() > 1;
+    if (x.type == SqlType::Text && !hasFormat)
         return em.value(x);
-    return "ora_num_text(" + em.as(x, SqlType::Number) + fmt + ")";
+    std::string subject = x.type == SqlType::Date ? em.value(x) : em.as(x, SqlType::Number);
+    std::string fmt = hasFormat ? ", " + em.as(*call.args[1], SqlType::Text) : "";
+    return (x.type == SqlType::Date ? "ora_date_text(" : "ora_num_text(") + subject + fmt + ")";
 }
 
 std::string emitToDate(Emitter &em, const Expr &call)
 {
-    const Expr &x = *call.args[0];
-    std::string fmt = call.args.size() > 1 ? ", " + em.as(*call.args[1], SqlType::Text) : "";
     // A DATE argument is first turned into text with the session's format.
-    return "ora_to_date(" + em.as(x, SqlType::Text) + fmt + ")";
+    std::string subject = em.as(*call.args[0], SqlType::Text);
+    std::string fmt = call.args.size() > 1 ? ", " + em.as(*call.args[1], SqlType::Text) : "";
+    return "ora_to_date(" + subject + fmt + ")";
 }
 
 std::string emitTruncRound(const char *dateFn, const char *numFn, Emitter &em, const Expr &call)

@@ -1,6 +1,7 @@
 #include "lexer.h"
 
 #include "db/ora_error.h"
+#include "text_functions.h"
 
 #include <cctype>
 
@@ -19,11 +20,17 @@ bool isIdentPart(unsigned char c)
     return std::isalnum(c) || c == '_' || c == '$' || c == '#' || c >= 0x80;
 }
 
+// Unquoted names fold to upper case, accented letters included.
 std::string upper(std::string_view s)
 {
     std::string out(s);
-    for (char &c : out)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char &c : out) {
+        unsigned char u = static_cast<unsigned char>(c);
+        if (u >= 0x80)
+            return upperText(s);
+        if (u >= 'a' && u <= 'z')
+            c = static_cast<char>(u - 32);
+    }
     return out;
 }
 
@@ -47,6 +54,7 @@ std::string describePosition(std::string_view sql, std::size_t offset)
 std::vector<Token> tokenize(std::string_view sql)
 {
     std::vector<Token> tokens;
+    tokens.reserve(sql.size() / 6 + 8);
     std::size_t i = 0;
     const std::size_t n = sql.size();
     auto fail = [&](int code, const std::string &what, std::size_t at) {
@@ -100,7 +108,8 @@ std::vector<Token> tokenize(std::string_view sql)
             t.kind = TokenKind::QuotedIdentifier;
             t.text = std::string(sql.substr(i + 1, close - i - 1));
             i = close + 1;
-        } else if (std::isdigit(c) || (c == '.' && i + 1 < n && std::isdigit((unsigned char)sql[i + 1]))) {
+        } else if (std::isdigit(c)
+                   || (c == '.' && i + 1 < n && std::isdigit((unsigned char)sql[i + 1]))) {
             std::size_t j = i;
             while (j < n && std::isdigit((unsigned char)sql[j]))
                 ++j;
@@ -122,8 +131,7 @@ std::vector<Token> tokenize(std::string_view sql)
             t.kind = TokenKind::Number;
             t.text = std::string(sql.substr(i, j - i));
             i = j;
-        } else if (c == ':' && i + 1 < n
-                   && (isIdentPart(static_cast<unsigned char>(sql[i + 1])))) {
+        } else if (c == ':' && i + 1 < n && (isIdentPart(static_cast<unsigned char>(sql[i + 1])))) {
             std::size_t j = i + 1;
             while (j < n && isIdentPart(static_cast<unsigned char>(sql[j])))
                 ++j;
@@ -142,6 +150,8 @@ std::vector<Token> tokenize(std::string_view sql)
             t.kind = TokenKind::Symbol;
             bool matched = false;
             for (const char *m : multi) {
+                if (m[0] != static_cast<char>(c))
+                    continue;
                 std::string_view mv(m);
                 if (sql.substr(i, mv.size()) == mv) {
                     t.text = std::string(mv);

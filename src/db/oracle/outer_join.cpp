@@ -24,6 +24,8 @@ public:
     {
         if (e.kind == Expr::Kind::Column && e.binding.item) {
             std::size_t index = indexOf(e.binding.item);
+            if (index == npos && e.outerJoin)
+                fail(1705, "an outer join cannot be specified on a correlation column", e.offset);
             if (index != npos) {
                 if (e.outerJoin) {
                     if (underOrIn)
@@ -129,8 +131,7 @@ JoinPlan planJoins(const SelectQuery &q, std::string_view sql)
         info.expr = t;
         scanner.scan(*t, info, false);
         if (info.marked.size() > 1)
-            scanner.fail(1468, "a predicate may reference only one outer-joined table",
-                         t->offset);
+            scanner.fail(1468, "a predicate may reference only one outer-joined table", t->offset);
         for (std::size_t m : info.marked)
             info.unmarked.erase(m);
         infos.push_back(std::move(info));

@@ -229,10 +229,8 @@ ExprPtr Parser::parsePrimary()
         if (isReservedWord(t.text))
             break;
         return parseNamed();
-    case TokenKind::QuotedIdentifier:
-        return parseNamed();
-    case TokenKind::End:
-        break;
+    case TokenKind::QuotedIdentifier: return parseNamed();
+    case TokenKind::End: break;
     }
     fail(936, "missing expression", t.offset);
 }

@@ -102,14 +102,13 @@ void Parser::unexpected() const
 bool isReservedWord(const std::string &word)
 {
     static const std::set<std::string> words = {
-        "ALL",    "AND",    "AS",        "ASC",     "BEGIN",   "BETWEEN", "BY",
-        "CASE",   "CONNECT", "CROSS",    "DELETE",  "DESC",    "DISTINCT", "ELSE",
-        "END",    "ESCAPE", "EXISTS",    "FOR",     "FROM",    "FULL",    "GROUP",
-        "HAVING", "IN",     "INNER",     "INSERT",  "INTERSECT", "INTO",  "IS",
-        "JOIN",   "LEFT",   "LIKE",      "MINUS",   "NATURAL", "NOT",     "NULL",
-        "NULLS",  "ON",     "OR",        "ORDER",   "OUTER",   "OVER",    "PRIOR",
-        "RIGHT",  "SELECT", "SET",       "START",   "THEN",    "UNION",   "UPDATE",
-        "USING",  "VALUES", "WHEN",      "WHERE",   "WITH"};
+        "ALL",     "AND",       "AS",     "ASC",    "BEGIN",    "BETWEEN", "BY",    "CASE",
+        "CONNECT", "CROSS",     "DELETE", "DESC",   "DISTINCT", "ELSE",    "END",   "ESCAPE",
+        "EXISTS",  "FOR",       "FROM",   "FULL",   "GROUP",    "HAVING",  "IN",    "INNER",
+        "INSERT",  "INTERSECT", "INTO",   "IS",     "JOIN",     "LEFT",    "LIKE",  "MINUS",
+        "NATURAL", "NOT",       "NULL",   "NULLS",  "ON",       "OR",      "ORDER", "OUTER",
+        "OVER",    "PRIOR",     "RIGHT",  "SELECT", "SET",      "START",   "THEN",  "UNION",
+        "UPDATE",  "USING",     "VALUES", "WHEN",   "WHERE",    "WITH"};
     return words.count(word) != 0;
 }
 
@@ -287,23 +286,25 @@ StatementPtr Parser::parseSetRole()
     if (acceptWord("IDENTIFIED")) {
         expectWord("BY");
         const Token &pw = peek();
-        // The password is taken as written (quoted or not) and never echoed
-        // in an error text.
-        if (pw.kind != TokenKind::Identifier && pw.kind != TokenKind::QuotedIdentifier
-            && pw.kind != TokenKind::Number)
-            fail(988, "missing or invalid password(s)", pw.offset);
-        next();
-        if (pw.kind == TokenKind::Identifier) {
-            std::size_t len = 0;
-            while (pw.offset + len < m_sql.size()) {
-                unsigned char c = static_cast<unsigned char>(m_sql[pw.offset + len]);
+        // The password is taken as written (quoted, or the run of name
+        // characters, which may start with a digit) and never echoed in an
+        // error text.
+        if (pw.kind == TokenKind::QuotedIdentifier) {
+            stmt->password = pw.text;
+            next();
+        } else {
+            std::size_t end = pw.offset;
+            while (end < m_sql.size()) {
+                unsigned char c = static_cast<unsigned char>(m_sql[end]);
                 if (!(std::isalnum(c) || c == '_' || c == '$' || c == '#' || c >= 0x80))
                     break;
-                ++len;
+                ++end;
             }
-            stmt->password = std::string(m_sql.substr(pw.offset, len));
-        } else {
-            stmt->password = pw.text;
+            if (end == pw.offset)
+                fail(988, "missing or invalid password(s)", pw.offset);
+            stmt->password = std::string(m_sql.substr(pw.offset, end - pw.offset));
+            while (peek().kind != TokenKind::End && peek().offset < end)
+                next();
         }
     }
     return stmt;

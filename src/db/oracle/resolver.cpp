@@ -38,18 +38,6 @@ std::string joinNames(const std::vector<std::string> &names)
     return out;
 }
 
-const char *typeWord(SqlType t)
-{
-    switch (t) {
-    case SqlType::Number: return "NUMBER";
-    case SqlType::Date: return "DATE";
-    case SqlType::Blob: return "BLOB";
-    case SqlType::Text: return "CHAR";
-    case SqlType::Unknown: break;
-    }
-    return "NULL";
-}
-
 } // namespace
 
 std::string quotedName(const std::vector<std::string> &names)
@@ -66,8 +54,7 @@ std::string quotedName(const std::vector<std::string> &names)
 Resolver::Resolver(std::string_view sql, const std::map<std::string, SqlType> &parameterTypes,
                    const Catalog &catalog)
     : m_sql(sql), m_parameterTypes(parameterTypes), m_catalog(catalog)
-{
-}
+{}
 
 void Resolver::fail(int code, const std::string &text, std::size_t at) const
 {
@@ -97,8 +84,8 @@ void Resolver::resolveQuery(SelectQuery &q, const Scope *parent)
         if (item.view) {
             resolveQuery(*item.view, parent);
             item.columns = item.view->columns;
-            item.emittedName = item.alias.empty() ? "from$" + std::to_string(item.offset)
-                                                  : item.alias;
+            item.emittedName =
+                item.alias.empty() ? "from$" + std::to_string(item.offset) : item.alias;
         } else {
             resolveTable(item);
         }
@@ -123,10 +110,8 @@ void Resolver::resolveQuery(SelectQuery &q, const Scope *parent)
         Expr &e = *o.expr;
         if (e.kind == Expr::Kind::NumberLiteral) {
             std::size_t pos = 0;
-            try {
+            if (e.text.find_first_not_of("0123456789") == std::string::npos && e.text.size() < 6)
                 pos = std::stoul(e.text);
-            } catch (...) {
-            }
             if (pos < 1 || pos > q.columns.size())
                 fail(1785, "ORDER BY item must be the number of a SELECT-list expression",
                      e.offset);
@@ -166,13 +151,17 @@ void Resolver::nameItems(SelectQuery &q)
                 else if (e.names.size() == 1)
                     take = src.alias.empty() ? src.object == e.names[0] : src.alias == e.names[0];
                 else if (e.names.size() == 2)
-                    take = src.alias.empty() && src.schema == e.names[0]
-                           && src.object == e.names[1];
+                    take =
+                        src.alias.empty() && src.schema == e.names[0] && src.object == e.names[1];
                 if (!take)
                     continue;
                 matched = true;
-                for (const auto &c : src.columns)
-                    q.columns.push_back(c);
+                for (std::size_t i = 0; i < src.columns.size(); ++i) {
+                    for (std::size_t j = 0; j < i; ++j)
+                        if (src.columns[j].name == src.columns[i].name)
+                            fail(918, "column ambiguously defined", e.offset);
+                    q.columns.push_back(src.columns[i]);
+                }
             }
             if (!matched)
                 fail(904, quotedName(e.names) + ": invalid identifier", e.offset);
@@ -225,249 +214,6 @@ std::string Resolver::expressionName(const Expr &e) const
     return out;
 }
 
-bool Resolver::bindColumn(Expr &e, const Scope &scope)
-{
-    const auto &names = e.names;
-    const std::string &column = names.back();
-    const FromItem *found = nullptr;
-    const ColumnInfo *info = nullptr;
-    bool qualifierMatched = false;
-    for (const auto &item : *scope.items) {
-        bool candidate = false;
-        if (names.size() == 1)
-            candidate = true;
-        else if (names.size() == 2)
-            candidate = item.alias.empty() ? item.object == names[0] : item.alias == names[0];
-        else if (names.size() == 3)
-            candidate = item.alias.empty() && item.schema == names[0] && item.object == names[1];
-        if (!candidate)
-            continue;
-        if (names.size() > 1)
-            qualifierMatched = true;
-        const ColumnInfo *hit = nullptr;
-        for (const auto &c : item.columns) {
-            if (c.name == column) {
-                if (hit)
-                    fail(918, "column ambiguously defined", e.offset);
-                hit = &c;
-            }
-        }
-        if (!hit)
-            continue;
-        if (found)
-            fail(918, "column ambiguously defined", e.offset);
-        found = &item;
-        info = hit;
-    }
-    if (!found && column == "ROWID") {
-        const FromItem *only = nullptr;
-        int count = 0;
-        for (const auto &item : *scope.items) {
-            bool candidate = names.size() == 1
-                             || (names.size() == 2
-                                 && (item.alias.empty() ? item.object : item.alias) == names[0]);
-            if (candidate) {
-                only = &item;
-                ++count;
-            }
-        }
-        if (count == 1) {
-            if (only->view || only->dual)
-                fail(1446, "cannot select ROWID from, or sample, a view with DISTINCT, GROUP BY, etc.",
-                     e.offset);
-            e.binding.item = only;
-            e.binding.rowid = true;
-            e.type = SqlType::Number;
-            return true;
-        }
-        if (count > 1)
-            fail(918, "column ambiguously defined", e.offset);
-    }
-    if (!found) {
-        if (qualifierMatched)
-            fail(904, quotedName(names) + ": invalid identifier", e.offset);
-        return false;
-    }
-    e.binding.item = found;
-    e.binding.column = info->name;
-    e.type = info->type;
-    return true;
-}
-
-void Resolver::resolveColumn(Expr &e, const Scope &scope)
-{
-    if (e.names.size() <= 3) {
-        for (const Scope *s = &scope; s; s = s->parent)
-            if (bindColumn(e, *s))
-                return;
-    }
-    if (e.names.size() >= 2 && !e.outerJoin) {
-        // A package function called without parentheses.
-        if (m_catalog.routine(joinNames(e.names))) {
-            e.kind = Expr::Kind::Function;
-            resolveFunction(e, scope);
-            return;
-        }
-    }
-    fail(904, quotedName(e.names) + ": invalid identifier", e.offset);
-}
-
-void Resolver::resolveFunction(Expr &e, const Scope &scope)
-{
-    for (auto &a : e.args)
-        resolveExpr(*a, scope, false);
-    if (e.over) {
-        for (auto &p : e.over->partitionBy)
-            resolveExpr(*p, scope, false);
-        for (auto &o : e.over->orderBy)
-            resolveExpr(*o, scope, false);
-    }
-    const int argc = static_cast<int>(e.args.size());
-    if (e.names.size() == 1) {
-        if (const FunctionRule *rule = findFunction(e.names[0])) {
-            if (e.starArgument && e.names[0] != "COUNT")
-                fail(936, "missing expression", e.offset);
-            if (!e.starArgument && (argc < rule->minArgs || argc > rule->maxArgs))
-                fail(909, "invalid number of arguments: " + e.names[0], e.offset);
-            if (rule->kind == FunctionRule::Kind::Analytic && !e.over)
-                fail(30484, "missing window specification for this function: " + e.names[0],
-                     e.offset);
-            if (rule->kind == FunctionRule::Kind::Scalar && e.over)
-                fail(30483, "window functions are not allowed here: " + e.names[0], e.offset);
-            if (e.distinct && rule->kind == FunctionRule::Kind::Scalar)
-                fail(30482, "DISTINCT option not allowed for this function: " + e.names[0],
-                     e.offset);
-            e.function = rule;
-            e.type = rule->type(e);
-            return;
-        }
-    }
-    const RoutineSpec *routine = m_catalog.routine(joinNames(e.names));
-    if (!routine) {
-        fail(904, quotedName(e.names) + ": invalid identifier", e.offset);
-    }
-    if (routine->procedure)
-        fail(6553, "PLS-222: no function with name '" + routine->name + "' exists in this scope",
-             e.offset);
-    if (argc < routine->minArgs || argc > routine->maxArgs)
-        fail(6553, "PLS-306: wrong number or types of arguments in call to '" + routine->name + "'",
-             e.offset);
-    if (e.over || e.distinct || e.starArgument)
-        fail(904, quotedName(e.names) + ": invalid identifier", e.offset);
-    e.routine = routine;
-    e.type = routine->result;
-}
-
-void Resolver::resolveExpr(Expr &e, const Scope &scope, bool outerMarks)
-{
-    using K = Expr::Kind;
-    switch (e.kind) {
-    case K::StringLiteral: e.type = SqlType::Text; return;
-    case K::NumberLiteral: e.type = SqlType::Number; return;
-    case K::Null: e.type = SqlType::Unknown; return;
-    case K::SysDate: e.type = SqlType::Date; return;
-    case K::User: e.type = SqlType::Text; return;
-    case K::Parameter: {
-        auto it = m_parameterTypes.find(e.text);
-        e.type = it == m_parameterTypes.end() ? SqlType::Unknown : it->second;
-        return;
-    }
-    case K::Star: fail(936, "missing expression", e.offset);
-    case K::Column:
-        if (e.outerJoin && !outerMarks)
-            fail(30563, "outer join operator (+) is not allowed here", e.offset);
-        resolveColumn(e, scope);
-        return;
-    case K::Function: resolveFunction(e, scope); return;
-    case K::Subquery:
-        resolveQuery(*e.query, &scope);
-        if (e.query->columns.size() != 1)
-            fail(913, "too many values", e.offset);
-        e.type = e.query->columns[0].type;
-        return;
-    case K::Exists: resolveQuery(*e.query, &scope); return;
-    case K::InQuery:
-        resolveExpr(*e.args[0], scope, outerMarks);
-        resolveQuery(*e.query, &scope);
-        if (e.query->columns.size() != 1)
-            fail(913, "too many values", e.offset);
-        return;
-    default: break;
-    }
-    for (auto &a : e.args)
-        resolveExpr(*a, scope, outerMarks);
-    switch (e.kind) {
-    case K::Unary: {
-        SqlType t = e.args[0]->type;
-        if (t == SqlType::Date || t == SqlType::Blob)
-            fail(932, std::string("inconsistent datatypes: expected NUMBER got ") + typeWord(t),
-                 e.offset);
-        e.type = SqlType::Number;
-        return;
-    }
-    case K::Binary: {
-        if (e.op == "||") {
-            e.type = SqlType::Text;
-            return;
-        }
-        SqlType l = e.args[0]->type;
-        SqlType r = e.args[1]->type;
-        if (l == SqlType::Blob || r == SqlType::Blob)
-            fail(932, "inconsistent datatypes: expected NUMBER got BLOB", e.offset);
-        if (e.op == "+") {
-            if (l == SqlType::Date && r == SqlType::Date)
-                fail(975, "date + date not allowed", e.offset);
-            e.type = (l == SqlType::Date || r == SqlType::Date) ? SqlType::Date : SqlType::Number;
-        } else if (e.op == "-") {
-            if (l != SqlType::Date && r == SqlType::Date)
-                fail(932, "inconsistent datatypes: expected NUMBER got DATE", e.offset);
-            e.type = l == SqlType::Date ? (r == SqlType::Date ? SqlType::Number : SqlType::Date)
-                                        : SqlType::Number;
-        } else {
-            if (l == SqlType::Date || r == SqlType::Date)
-                fail(932, "inconsistent datatypes: expected NUMBER got DATE", e.offset);
-            e.type = SqlType::Number;
-        }
-        return;
-    }
-    case K::Compare: {
-        SqlType l = e.args[0]->type;
-        SqlType r = e.args[1]->type;
-        if ((l == SqlType::Date && r == SqlType::Number)
-            || (l == SqlType::Number && r == SqlType::Date))
-            fail(932,
-                 std::string("inconsistent datatypes: expected ") + typeWord(l) + " got "
-                     + typeWord(r),
-                 e.offset);
-        return;
-    }
-    case K::Case: {
-        std::size_t first = e.hasOperand ? 1 : 0;
-        SqlType result = SqlType::Unknown;
-        for (std::size_t i = first; i < e.args.size(); ++i) {
-            bool isResult = (e.hasElse && i + 1 == e.args.size()) || ((i - first) % 2 == 1);
-            if (!isResult)
-                continue;
-            SqlType t = e.args[i]->type;
-            if (e.args[i]->kind == K::Null
-                || (e.args[i]->kind == K::StringLiteral && e.args[i]->text.empty()))
-                continue;
-            if (result == SqlType::Unknown) {
-                result = t;
-            } else if (t != SqlType::Unknown && t != result) {
-                fail(932,
-                     std::string("inconsistent datatypes: expected ") + typeWord(result)
-                         + " got " + typeWord(t),
-                     e.args[i]->offset);
-            }
-        }
-        e.type = result;
-        return;
-    }
-    default: return;
-    }
-}
-
 void Resolver::resolveStatement(Statement &stmt)
 {
     using K = Statement::Kind;
@@ -484,8 +230,8 @@ void Resolver::resolveStatement(Statement &stmt)
             if (!ok)
                 fail(904, "\"" + c + "\": invalid identifier", stmt.target.offset);
         }
-        std::size_t want = stmt.insertColumns.empty() ? stmt.target.columns.size()
-                                                      : stmt.insertColumns.size();
+        std::size_t want =
+            stmt.insertColumns.empty() ? stmt.target.columns.size() : stmt.insertColumns.size();
         std::size_t got = 0;
         if (stmt.select) {
             resolveQuery(*stmt.select, nullptr);
@@ -535,8 +281,7 @@ void Resolver::resolveStatement(Statement &stmt)
         int argc = static_cast<int>(call.args.size());
         if (argc < routine->minArgs || argc > routine->maxArgs)
             fail(6550,
-                 "PLS-00306: wrong number or types of arguments in call to '" + routine->name
-                     + "'",
+                 "PLS-00306: wrong number or types of arguments in call to '" + routine->name + "'",
                  call.offset);
         call.kind = Expr::Kind::Function;
         call.routine = routine;

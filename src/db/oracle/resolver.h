@@ -14,8 +14,6 @@ struct Scope {
     const SelectQuery *query = nullptr;
     const std::vector<FromItem> *items = nullptr;
     const Scope *parent = nullptr;
-    // While resolving ORDER BY: the select list, whose names come first.
-    bool orderBy = false;
 };
 
 // Binds names to sources, routines and built-ins, types every expression,

@@ -14,7 +14,10 @@ std::vector<char32_t> decode(std::string_view s)
     for (std::size_t i = 0; i < s.size();) {
         unsigned char c = static_cast<unsigned char>(s[i]);
         int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-        char32_t cp = extra == 0 ? c : extra == 1 ? (c & 0x1F) : extra == 2 ? (c & 0x0F) : (c & 0x07);
+        char32_t cp = extra == 0   ? c
+                      : extra == 1 ? (c & 0x1F)
+                      : extra == 2 ? (c & 0x0F)
+                                   : (c & 0x07);
         std::size_t j = i + 1;
         for (int k = 0; k < extra && j < s.size(); ++k, ++j)
             cp = (cp << 6) | (static_cast<unsigned char>(s[j]) & 0x3F);
@@ -147,8 +150,8 @@ std::optional<std::string> substrText(std::string_view s, double position,
             return std::nullopt;
         count = std::min(count, l);
     }
-    return nonEmpty(encode(cps, static_cast<std::size_t>(start),
-                           static_cast<std::size_t>(start + count)));
+    return nonEmpty(
+        encode(cps, static_cast<std::size_t>(start), static_cast<std::size_t>(start + count)));
 }
 
 long lengthText(std::string_view s)
@@ -168,8 +171,7 @@ long instrText(std::string_view s, std::string_view part)
     return lengthText(s.substr(0, at)) + 1;
 }
 
-std::optional<std::string> trimText(std::string_view s, std::string_view set, bool left,
-                                    bool right)
+std::optional<std::string> trimText(std::string_view s, std::string_view set, bool left, bool right)
 {
     auto cps = decode(s);
     auto chars = decode(set);

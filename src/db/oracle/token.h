@@ -10,8 +10,8 @@ enum class TokenKind {
     QuotedIdentifier, // "Name", case kept
     String,           // 'text', quotes undone
     Number,
-    Parameter,        // :NAME or :1, upper case, without the colon
-    Symbol,           // ( ) , . * + - / || = <> != ^= < <= > >= ; (+)
+    Parameter, // :NAME or :1, upper case, without the colon
+    Symbol,    // ( ) , . * + - / || = <> != ^= < <= > >= ; (+)
 };
 
 struct Token {

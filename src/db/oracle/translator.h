@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -27,7 +28,8 @@ public:
     virtual ~Catalog() = default;
     // Columns of a table or view, by qualified upper-case name as written
     // ("KELDA_VEN.PEDIDO", "KELDA.KELDA_SESSION"); nothing when unknown.
-    virtual std::optional<std::vector<ColumnInfo>> columns(const std::string &qualifiedName) const = 0;
+    virtual std::optional<std::vector<ColumnInfo>>
+    columns(const std::string &qualifiedName) const = 0;
     // The routine of that qualified upper-case name, or nullptr.
     virtual const RoutineSpec *routine(const std::string &qualifiedName) const = 0;
 };
@@ -46,9 +48,17 @@ public:
     const RoutineSpec *routine(const std::string &qualifiedName) const override;
 
 private:
+    // main and temp schema versions: the cache below is good while they hold.
+    std::pair<int, int> schemaVersions() const;
+    std::optional<std::vector<ColumnInfo>> readColumns(const std::string &qualifiedName) const;
+
     sqlite3 *m_db;
-    // The column query, prepared once per catalog.
+    // The statements, prepared once per catalog.
     mutable sqlite3_stmt *m_columns = nullptr;
+    mutable sqlite3_stmt *m_mainVersion = nullptr;
+    mutable sqlite3_stmt *m_tempVersion = nullptr;
+    mutable std::pair<int, int> m_cachedVersions{-1, -1};
+    mutable std::map<std::string, std::optional<std::vector<ColumnInfo>>> m_cache;
 };
 
 // One SQLite statement. Parameters are written in it as ?1, ?2, ...;
@@ -80,22 +90,6 @@ struct Translation {
 ERPDB_EXPORT Translation translate(std::string_view oracleSql,
                                    const std::map<std::string, SqlType> &parameterTypes,
                                    const Catalog &catalog);
-
-// Translations of one connection by statement text and parameter types.
-// The catalog is the connection's; call clear() after the schema changes.
-class ERPDB_EXPORT TranslationCache {
-public:
-    explicit TranslationCache(std::size_t capacity = 512) : m_capacity(capacity) {}
-    // The cached translation, translating on a miss; raises as translate().
-    const Translation &get(std::string_view oracleSql,
-                           const std::map<std::string, SqlType> &parameterTypes,
-                           const Catalog &catalog);
-    void clear() { m_entries.clear(); }
-
-private:
-    std::size_t m_capacity;
-    std::map<std::string, Translation> m_entries;
-};
 
 // Installs Oracle's built-ins (and what the rewrite calls) as SQLite functions
 // on a connection. The session gives the NLS date format, USER and SYSDATE; it

@@ -198,9 +198,9 @@ void TF_Preview::createToolBar()
     TamrikComboBox1 = named(new QComboBox(Panel3), "TamrikComboBox1");
     TamrikComboBox1->setGeometry(7, 20, 124, 24);
     TamrikComboBox1->setToolTip(QStringLiteral("Zoom"));
-    TamrikComboBox1->addItems({QStringLiteral("Largura da Página"), QStringLiteral("Página Inteira"),
-                               QStringLiteral("Tamanho Normal"), "10%", "25%", "50%", "75%", "100%",
-                               "150%"});
+    TamrikComboBox1->addItems({QStringLiteral("Largura da Página"),
+                               QStringLiteral("Página Inteira"), QStringLiteral("Tamanho Normal"),
+                               "10%", "25%", "50%", "75%", "100%", "150%"});
 
     row->addWidget(B_Sair);
     row->addWidget(B_Imprime);
@@ -311,8 +311,8 @@ void TF_Preview::NumEdit1Enter(QObject *)
     if (Executed)
         return;
     Executed = true;
-    if (ppViewer1->report())
-        ppViewer1->report()->print();
+    // Runs the report into the device attached to it, the viewer.
+    ppViewer1->runReport();
 }
 
 void TF_Preview::NumEdit1Exit(QObject *)
@@ -349,8 +349,12 @@ void TF_Preview::NumEdit1KeyDown(QObject *Sender, int &Key, Qt::KeyboardModifier
     case PreviewKeyAction::LastPage: ppViewer1->lastPage(); break;
     case PreviewKeyAction::ScrollTop: vertical->setValue(0); break;
     case PreviewKeyAction::ScrollBottom: vertical->setValue(vertical->maximum()); break;
-    case PreviewKeyAction::LineUp: vertical->setValue(vertical->value() - vertical->singleStep()); break;
-    case PreviewKeyAction::LineDown: vertical->setValue(vertical->value() + vertical->singleStep()); break;
+    case PreviewKeyAction::LineUp:
+        vertical->setValue(vertical->value() - vertical->singleStep());
+        break;
+    case PreviewKeyAction::LineDown:
+        vertical->setValue(vertical->value() + vertical->singleStep());
+        break;
     case PreviewKeyAction::LineLeft:
         horizontal->setValue(horizontal->value() - horizontal->singleStep());
         break;

@@ -108,8 +108,8 @@ void arrange(std::vector<Measured> &items, double baseShift)
         for (std::size_t j = 0; j < i; ++j) {
             const Measured &above = items[j];
             const bool below = above.def->bottom() <= m.def->top + epsilon;
-            const bool relative = !m.def->shiftRelativeTo.isEmpty()
-                                  && m.def->shiftRelativeTo == above.def->name;
+            const bool relative =
+                !m.def->shiftRelativeTo.isEmpty() && m.def->shiftRelativeTo == above.def->name;
             if ((below && above.growth > 0) || relative)
                 shift = std::max(shift, above.shift - baseShift + above.growth);
         }
@@ -158,8 +158,12 @@ void emitOne(const Measured &m, const BandContext &ctx, std::vector<PageItem> &o
         case LinePosition::Bottom:
             p.rect = QRectF(QPointF(d.left, bottom), QPointF(right, bottom));
             break;
-        case LinePosition::Left: p.rect = QRectF(QPointF(d.left, top), QPointF(d.left, bottom)); break;
-        case LinePosition::Right: p.rect = QRectF(QPointF(right, top), QPointF(right, bottom)); break;
+        case LinePosition::Left:
+            p.rect = QRectF(QPointF(d.left, top), QPointF(d.left, bottom));
+            break;
+        case LinePosition::Right:
+            p.rect = QRectF(QPointF(right, top), QPointF(right, bottom));
+            break;
         }
         out.push_back(p);
         return;

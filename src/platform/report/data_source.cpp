@@ -53,7 +53,8 @@ QVariant MemoryDataSource::value(int field) const
 
 QString MemoryDataSource::displayText(int field, const QVariant &value) const
 {
-    return formatValue(value, field >= 0 && field < m_formats.size() ? m_formats[field] : QString());
+    return formatValue(value,
+                       field >= 0 && field < m_formats.size() ? m_formats[field] : QString());
 }
 
 } // namespace rpt

@@ -64,7 +64,7 @@ void setPrinterSetup(std::function<void(QPrinter &)> setup)
 }
 
 bool printPages(Generation &generation, QPrinter &printer, int from, int to, bool showCancelDialog,
-                QWidget *parent)
+                QWidget *parent, bool releasePages)
 {
     printer.setDocName(generation.document().setup.documentName);
     printer.setFullPage(true);
@@ -72,9 +72,13 @@ bool printPages(Generation &generation, QPrinter &printer, int from, int to, boo
     from = std::max(from, 1);
     if (!generation.ensurePage(from - 1))
         return true; // nothing in the range
+    if (releasePages)
+        for (int skipped = 0; skipped < from - 1; ++skipped)
+            generation.document().releasePage(skipped);
     std::unique_ptr<QProgressDialog> progress;
     if (showCancelDialog) {
-        progress = std::make_unique<QProgressDialog>(QString(), QStringLiteral("Cancelar"), 0, 0, parent);
+        progress =
+            std::make_unique<QProgressDialog>(QString(), QStringLiteral("Cancelar"), 0, 0, parent);
         progress->setWindowTitle(QStringLiteral("Imprimindo"));
         progress->setMinimumDuration(0);
         progress->show();
@@ -95,12 +99,15 @@ bool printPages(Generation &generation, QPrinter &printer, int from, int to, boo
         if (page > from)
             printer.newPage();
         paintPage(painter, generation.document(), *generation.document().page(page - 1), k);
+        if (releasePages)
+            generation.document().releasePage(page - 1);
     }
     painter.end();
     return true;
 }
 
-bool printOnPrinter(Generation &generation, bool showDialog, bool showCancelDialog, QWidget *parent)
+bool printOnPrinter(Generation &generation, bool showDialog, bool showCancelDialog, QWidget *parent,
+                    bool releasePages)
 {
     QPrinter printer(QPrinter::HighResolution);
     if (printerSetup())
@@ -118,7 +125,7 @@ bool printOnPrinter(Generation &generation, bool showDialog, bool showCancelDial
             to = printer.toPage();
         }
     }
-    return printPages(generation, printer, from, to, showCancelDialog, parent);
+    return printPages(generation, printer, from, to, showCancelDialog, parent, releasePages);
 }
 
 } // namespace rpt

@@ -152,10 +152,10 @@ QString formatNumber(const QString &format, double value, const QLocale &locale)
     return applyPattern(positive, value, locale);
 }
 
-QString formatDateTime(const QString &format, const QDateTime &value)
+namespace {
+
+QString formatDateTime(const QString &format, const QDate &d, const QTime &t)
 {
-    const QDate d = value.date();
-    const QTime t = value.time();
     QString out;
     bool lastWasHour = false;
     auto two = [](int v) { return QString::number(v).rightJustified(2, u'0'); };
@@ -195,6 +195,13 @@ QString formatDateTime(const QString &format, const QDateTime &value)
     return out;
 }
 
+} // namespace
+
+QString formatDateTime(const QString &format, const QDateTime &value)
+{
+    return formatDateTime(format, value.date(), value.time());
+}
+
 QString formatValue(const QVariant &value, const QString &format, const QLocale &locale)
 {
     if (!value.isValid() || value.isNull())
@@ -212,14 +219,17 @@ QString formatValue(const QVariant &value, const QString &format, const QLocale 
         return QString::number(value.toLongLong());
     case QMetaType::QDate:
         return formatDateTime(format.isEmpty() ? QStringLiteral("dd/mm/yyyy") : format,
-                              QDateTime(value.toDate(), QTime(0, 0)));
+                              value.toDate(), QTime(0, 0));
     case QMetaType::QDateTime: {
+        // Local date-times convert on every call: take date and time once.
         const QDateTime dt = value.toDateTime();
+        const QDate date = dt.date();
+        const QTime time = dt.time();
         QString f = format;
         if (f.isEmpty())
-            f = dt.time() == QTime(0, 0) ? QStringLiteral("dd/mm/yyyy")
-                                         : QStringLiteral("dd/mm/yyyy hh:nn:ss");
-        return formatDateTime(f, dt);
+            f = time == QTime(0, 0) ? QStringLiteral("dd/mm/yyyy")
+                                    : QStringLiteral("dd/mm/yyyy hh:nn:ss");
+        return formatDateTime(f, date, time);
     }
     default: return value.toString();
     }

@@ -4,6 +4,9 @@
 #include "data_source.h"
 #include "report.h"
 #include "row_reader.h"
+#include "text_metrics.h"
+
+#include <algorithm>
 
 #include <limits>
 #include <stdexcept>
@@ -14,7 +17,8 @@ namespace {
 
 constexpr double epsilon = 0.01;
 
-void collectSums(const std::vector<std::unique_ptr<ItemDef>> &items, std::vector<const ItemDef *> &out)
+void collectSums(const std::vector<std::unique_ptr<ItemDef>> &items,
+                 std::vector<const ItemDef *> &out)
 {
     for (const auto &item : items) {
         if (item->type == ItemType::Sum)
@@ -38,8 +42,7 @@ struct Generation::Runner : Generation::Task {
 
     Runner(const ReportDef &def, DataSource *source, double x, bool main)
         : def(def), reader(source), x(x), main(main)
-    {
-    }
+    {}
 
     const ReportDef &def;
     RowReader reader;
@@ -64,7 +67,8 @@ struct Generation::Runner : Generation::Task {
                     if (def.groups[g].name.compare(item->resetGroup, Qt::CaseInsensitive) == 0)
                         group = int(g);
                 if (group < 0)
-                    throw std::runtime_error("Grupo não encontrado: " + item->resetGroup.toStdString());
+                    throw std::runtime_error("Grupo não encontrado: "
+                                             + item->resetGroup.toStdString());
             }
             sums.push_back({item, group, {}, -1});
             sumValues.insert(item, 0.0);
@@ -165,7 +169,8 @@ struct BandTailTask : Generation::Task {
     {
         const double tail = band.height - band.subreportBottom;
         g.fit(std::max(0.0, tail));
-        g.placeItems(band.items, band.itemsAbove, band.items.size(), x, g.m_y - band.subreportBottom);
+        g.placeItems(band.items, band.itemsAbove, band.items.size(), x,
+                     g.m_y - band.subreportBottom);
         g.m_y += std::max(0.0, tail);
         return true;
     }
@@ -260,14 +265,64 @@ void Generation::fit(double height)
     newPage();
 }
 
+// A band that fits goes on the page as it is. One taller than the room left
+// on a fresh page continues on the next pages: items above the page's end
+// stay, items below it move on, and a wrapped text across it is divided
+// between its lines.
+void Generation::placeAcrossPages(std::vector<PageItem> items, double x, double height)
+{
+    while (m_y + height > m_bodyBottom + epsilon) {
+        const double room = m_bodyBottom - m_y;
+        if (room <= epsilon)
+            throw std::runtime_error("A página não tem espaço para o corpo do relatório: o "
+                                     "cabeçalho e o rodapé ocupam a página inteira.");
+        std::vector<PageItem> rest;
+        for (PageItem &item : items) {
+            if (item.rect.bottom() <= room + epsilon) {
+                placeItems({item}, 0, 1, x, m_y);
+                continue;
+            }
+            if (item.rect.top() >= room - epsilon) {
+                item.rect.translate(0, -room);
+                rest.push_back(std::move(item));
+                continue;
+            }
+            if (item.kind != PageItem::Kind::Text || !item.text.contains(u'\n')) {
+                placeItems({item}, 0, 1, x, m_y); // cut at the page's end
+                continue;
+            }
+            const double line = TextMetrics::lineHeight(m_document.font(item.font));
+            QStringList lines = item.text.split(u'\n');
+            const int keep =
+                std::clamp(int((room - item.rect.top()) / line + epsilon), 0, int(lines.size()));
+            PageItem tail = item;
+            if (keep > 0) {
+                item.text = lines.mid(0, keep).join(u'\n');
+                item.rect.setHeight(keep * line);
+                placeItems({item}, 0, 1, x, m_y);
+            }
+            tail.text = lines.mid(keep).join(u'\n');
+            tail.rect = QRectF(tail.rect.left(), 0, tail.rect.width(),
+                               std::max(0.0, tail.rect.bottom() - room));
+            rest.push_back(std::move(tail));
+        }
+        height -= room;
+        items = std::move(rest);
+        finishPage();
+        newPage();
+    }
+    placeItems(items, 0, items.size(), x, m_y);
+    m_y += height;
+}
+
 void Generation::placeItems(const std::vector<PageItem> &items, std::size_t from, std::size_t to,
                             double x, double y, bool clip)
 {
     for (std::size_t i = from; i < to; ++i) {
         PageItem item = items[i];
         item.rect.translate(x, y);
-        // Only a band taller than a whole page reaches past the body: it is
-        // cut at the page footer rather than drawn over it.
+        // A picture or box of a band taller than a page, reaching past the
+        // body, is cut at the page's end rather than drawn over the footer.
         if (clip && item.rect.bottom() > m_bodyBottom + epsilon) {
             if (item.rect.top() >= m_bodyBottom)
                 continue;
@@ -289,16 +344,22 @@ void Generation::placeBand(const BandDef *band, Runner &runner)
     BandContext ctx{&runner.reader, &runner.sumValues, m_page ? m_page->number : 0, m_printTime,
                     &m_document};
     BandResult result = layoutBand(*band, ctx);
-    const bool pageHeader = band == m_report.definition().pageHeader.get();
-    if (!result.subreport) {
-        if (!pageHeader)
-            fit(result.height);
-        ctx.pageNumber = m_page->number;
-        placeItems(result.items, 0, result.items.size(), runner.x, m_y);
+    if (band == m_report.definition().pageHeader.get()) {
+        placeItems(result.items, 0, result.items.size(), runner.x, m_y, false);
         m_y += result.height;
         return;
     }
-    fit(result.subreportTop);
+    const int page = m_page->number;
+    fit(result.subreport ? result.subreportTop : result.height);
+    if (m_page->number != page) {
+        // Moved to a new page: its page number is the one to print.
+        ctx.pageNumber = m_page->number;
+        result = layoutBand(*band, ctx);
+    }
+    if (!result.subreport) {
+        placeAcrossPages(std::move(result.items), runner.x, result.height);
+        return;
+    }
     placeItems(result.items, 0, result.itemsAbove, runner.x, m_y);
     m_y += result.subreportTop;
     const ItemDef *sub = result.subreport;
@@ -309,7 +370,8 @@ void Generation::placeBand(const BandDef *band, Runner &runner)
     tail->band = std::move(result);
     tail->x = runner.x;
     m_tasks.push_back(std::move(tail));
-    m_tasks.push_back(std::make_unique<Runner>(*sub->subreport, source, runner.x + sub->left, false));
+    m_tasks.push_back(
+        std::make_unique<Runner>(*sub->subreport, source, runner.x + sub->left, false));
 }
 
 } // namespace rpt

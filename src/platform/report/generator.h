@@ -43,6 +43,7 @@ private:
     void finishPage();
     void placeBand(const BandDef *band, Runner &runner);
     void fit(double height);
+    void placeAcrossPages(std::vector<PageItem> items, double x, double height);
     void placeItems(const std::vector<PageItem> &items, std::size_t from, std::size_t to, double x,
                     double y, bool clip = true);
 

@@ -16,17 +16,29 @@ namespace rpt {
 
 struct ReportDef;
 
-struct FontSpec {
+struct FontStyle {
     QString family = QStringLiteral("Arial");
     double size = 10;
     bool bold = false;
     bool italic = false;
     bool underline = false;
 
-    bool operator==(const FontSpec &) const = default;
+    bool operator==(const FontStyle &) const = default;
 };
 
-enum class ItemType { Label, DBText, DBMemo, Memo, Sum, Line, Shape, Image, SystemField, Region, SubReport };
+enum class ItemType {
+    Label,
+    DBText,
+    DBMemo,
+    Memo,
+    Sum,
+    Line,
+    Shape,
+    Image,
+    SystemField,
+    Region,
+    SubReport
+};
 enum class SystemKind { PrintDateTime, PageNumber, PageDescription };
 enum class LinePosition { Top, Bottom, Left, Right };
 enum class ShapeKind { Rectangle, RoundRect, Ellipse };
@@ -42,7 +54,7 @@ struct ItemDef {
     int tag = 0;
 
     // Text items
-    FontSpec font;
+    FontStyle font;
     QRgb color = 0xff000000;
     Qt::Alignment align = Qt::AlignLeft;
     bool autoSize = false; // width follows the text (label, data text, system field)

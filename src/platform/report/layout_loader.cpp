@@ -15,47 +15,75 @@ class Loader {
 public:
     explicit Loader(QString origin) : m_origin(std::move(origin)) {}
 
-    std::unique_ptr<ReportDef> report(const QJsonObject &o, const FontSpec &inherited, bool child);
+    std::unique_ptr<ReportDef> report(const QJsonObject &o, const FontStyle &inherited, bool child);
 
 private:
     [[noreturn]] void fail(const QString &what) const
     {
-        throw std::runtime_error(
-            QStringLiteral("Layout %1: %2").arg(m_origin, what).toStdString());
+        throw std::runtime_error(QStringLiteral("Layout %1: %2").arg(m_origin, what).toStdString());
     }
     void checkKeys(const QJsonObject &o, const QSet<QString> &allowed, const QString &where) const;
-    FontSpec font(const QJsonValue &v, FontSpec base) const;
+    FontStyle font(const QJsonValue &v, FontStyle base) const;
     QRgb color(const QJsonValue &v, const QString &where) const;
-    std::unique_ptr<BandDef> band(const QJsonValue &v, const FontSpec &font, const QString &where);
-    std::unique_ptr<ItemDef> item(const QJsonObject &o, const FontSpec &font);
-    void items(const QJsonValue &v, const FontSpec &font, std::vector<std::unique_ptr<ItemDef>> &out);
+    std::unique_ptr<BandDef> band(const QJsonValue &v, const FontStyle &font, const QString &where);
+    std::unique_ptr<ItemDef> item(const QJsonObject &o, const FontStyle &font);
+    void items(const QJsonValue &v, const FontStyle &font,
+               std::vector<std::unique_ptr<ItemDef>> &out);
 
     QString m_origin;
     QSet<QString> m_names;
 };
 
-const QSet<QString> reportKeys{"name",    "dataset", "page",       "font",      "title",
-                               "pageHeader", "detail", "summary", "pageFooter", "groups"};
+const QSet<QString> reportKeys{"name",       "dataset", "page",    "font",       "title",
+                               "pageHeader", "detail",  "summary", "pageFooter", "groups"};
 const QSet<QString> pageKeys{"paper", "orientation", "margins", "documentName"};
 const QSet<QString> bandKeys{"name", "height", "grows", "visible", "items"};
 const QSet<QString> groupKeys{"name", "field", "header", "footer"};
 const QSet<QString> fontKeys{"family", "size", "bold", "italic", "underline"};
-const QSet<QString> itemKeys{
-    "type",     "name",      "left",         "top",        "width",           "height",
-    "visible",  "tag",       "caption",      "lines",      "field",           "format",
-    "resetGroup", "count",   "system",       "pageWord",   "font",            "color",
-    "align",    "autoSize",  "wordWrap",     "stretch",    "weight",          "position",
-    "shape",    "pen",       "fill",         "picture",    "stretchImage",    "keepAspect",
-    "shiftRelativeTo", "items", "border",    "report"};
+const QSet<QString> itemKeys{"type",
+                             "name",
+                             "left",
+                             "top",
+                             "width",
+                             "height",
+                             "visible",
+                             "tag",
+                             "caption",
+                             "lines",
+                             "field",
+                             "format",
+                             "resetGroup",
+                             "count",
+                             "system",
+                             "pageWord",
+                             "font",
+                             "color",
+                             "align",
+                             "autoSize",
+                             "wordWrap",
+                             "stretch",
+                             "weight",
+                             "position",
+                             "shape",
+                             "pen",
+                             "fill",
+                             "picture",
+                             "stretchImage",
+                             "keepAspect",
+                             "shiftRelativeTo",
+                             "items",
+                             "border",
+                             "report"};
 
-void Loader::checkKeys(const QJsonObject &o, const QSet<QString> &allowed, const QString &where) const
+void Loader::checkKeys(const QJsonObject &o, const QSet<QString> &allowed,
+                       const QString &where) const
 {
     for (auto it = o.begin(); it != o.end(); ++it)
         if (!allowed.contains(it.key()))
             fail(QStringLiteral("unknown key \"%1\" in %2").arg(it.key(), where));
 }
 
-FontSpec Loader::font(const QJsonValue &v, FontSpec base) const
+FontStyle Loader::font(const QJsonValue &v, FontStyle base) const
 {
     if (v.isUndefined())
         return base;
@@ -77,7 +105,8 @@ QRgb Loader::color(const QJsonValue &v, const QString &where) const
     return c.rgba();
 }
 
-std::unique_ptr<BandDef> Loader::band(const QJsonValue &v, const FontSpec &font, const QString &where)
+std::unique_ptr<BandDef> Loader::band(const QJsonValue &v, const FontStyle &font,
+                                      const QString &where)
 {
     if (v.isUndefined() || v.isNull())
         return nullptr;
@@ -97,22 +126,26 @@ std::unique_ptr<BandDef> Loader::band(const QJsonValue &v, const FontSpec &font,
     return b;
 }
 
-void Loader::items(const QJsonValue &v, const FontSpec &font,
+void Loader::items(const QJsonValue &v, const FontStyle &font,
                    std::vector<std::unique_ptr<ItemDef>> &out)
 {
     for (const QJsonValue &i : v.toArray())
         out.push_back(item(i.toObject(), font));
 }
 
-std::unique_ptr<ItemDef> Loader::item(const QJsonObject &o, const FontSpec &inherited)
+std::unique_ptr<ItemDef> Loader::item(const QJsonObject &o, const FontStyle &inherited)
 {
-    static const QHash<QString, ItemType> types{
-        {"label", ItemType::Label},   {"dbText", ItemType::DBText},
-        {"dbMemo", ItemType::DBMemo}, {"memo", ItemType::Memo},
-        {"sum", ItemType::Sum},       {"line", ItemType::Line},
-        {"shape", ItemType::Shape},   {"image", ItemType::Image},
-        {"systemField", ItemType::SystemField}, {"region", ItemType::Region},
-        {"subReport", ItemType::SubReport}};
+    static const QHash<QString, ItemType> types{{"label", ItemType::Label},
+                                                {"dbText", ItemType::DBText},
+                                                {"dbMemo", ItemType::DBMemo},
+                                                {"memo", ItemType::Memo},
+                                                {"sum", ItemType::Sum},
+                                                {"line", ItemType::Line},
+                                                {"shape", ItemType::Shape},
+                                                {"image", ItemType::Image},
+                                                {"systemField", ItemType::SystemField},
+                                                {"region", ItemType::Region},
+                                                {"subReport", ItemType::SubReport}};
     auto d = std::make_unique<ItemDef>();
     d->name = o.value("name").toString();
     const QString where = QStringLiteral("item \"%1\"").arg(d->name);
@@ -137,10 +170,13 @@ std::unique_ptr<ItemDef> Loader::item(const QJsonObject &o, const FontSpec &inhe
     if (o.contains("color"))
         d->color = color(o.value("color"), where);
     const QString align = o.value("align").toString("left");
-    d->align = align == "right" ? Qt::AlignRight : align == "center" ? Qt::AlignHCenter : Qt::AlignLeft;
+    d->align = align == "right"    ? Qt::AlignRight
+               : align == "center" ? Qt::AlignHCenter
+                                   : Qt::AlignLeft;
     d->autoSize = o.value("autoSize").toBool(false);
     d->wordWrap = o.value("wordWrap").toBool(false);
-    d->stretch = o.value("stretch").toBool(d->type == ItemType::Memo || d->type == ItemType::DBMemo);
+    d->stretch =
+        o.value("stretch").toBool(d->type == ItemType::Memo || d->type == ItemType::DBMemo);
     d->caption = o.value("caption").toString();
     if (o.contains("lines")) {
         QStringList lines;
@@ -166,8 +202,8 @@ std::unique_ptr<ItemDef> Loader::item(const QJsonObject &o, const FontSpec &inhe
     d->pageWord = o.value("pageWord").toString(d->pageWord);
     d->lineWeight = o.value("weight").toDouble(d->lineWeight);
     const QString position = o.value("position").toString("top");
-    d->linePosition = position == "bottom" ? LinePosition::Bottom
-                      : position == "left" ? LinePosition::Left
+    d->linePosition = position == "bottom"  ? LinePosition::Bottom
+                      : position == "left"  ? LinePosition::Left
                       : position == "right" ? LinePosition::Right
                                             : LinePosition::Top;
     const QString shape = o.value("shape").toString("rectangle");
@@ -203,13 +239,14 @@ std::unique_ptr<ItemDef> Loader::item(const QJsonObject &o, const FontSpec &inhe
     return d;
 }
 
-std::unique_ptr<ReportDef> Loader::report(const QJsonObject &o, const FontSpec &inherited, bool child)
+std::unique_ptr<ReportDef> Loader::report(const QJsonObject &o, const FontStyle &inherited,
+                                          bool child)
 {
     checkKeys(o, reportKeys, QStringLiteral("report"));
     auto r = std::make_unique<ReportDef>();
     r->name = o.value("name").toString();
     r->dataset = o.value("dataset").toString();
-    const FontSpec base = font(o.value("font"), inherited);
+    const FontStyle base = font(o.value("font"), inherited);
     if (o.contains("page")) {
         const QJsonObject p = o.value("page").toObject();
         checkKeys(p, pageKeys, QStringLiteral("page"));
@@ -225,9 +262,9 @@ std::unique_ptr<ReportDef> Loader::report(const QJsonObject &o, const FontSpec &
                                   ? QPageLayout::Landscape
                                   : QPageLayout::Portrait;
         const QJsonObject m = p.value("margins").toObject();
-        r->page.margins = QMarginsF(m.value("left").toDouble(6.35), m.value("top").toDouble(6.35),
-                                    m.value("right").toDouble(6.35),
-                                    m.value("bottom").toDouble(6.35));
+        r->page.margins =
+            QMarginsF(m.value("left").toDouble(6.35), m.value("top").toDouble(6.35),
+                      m.value("right").toDouble(6.35), m.value("bottom").toDouble(6.35));
         r->page.documentName = p.value("documentName").toString(r->page.documentName);
     }
     r->title = band(o.value("title"), base, "title");
@@ -265,7 +302,7 @@ std::unique_ptr<ReportDef> parseLayout(const QByteArray &json, const QString &or
                                      .arg(origin, error.errorString())
                                      .arg(error.offset)
                                      .toStdString());
-    return Loader(origin).report(doc.object(), FontSpec{}, false);
+    return Loader(origin).report(doc.object(), FontStyle{}, false);
 }
 
 std::unique_ptr<ReportDef> loadLayout(const QString &path)

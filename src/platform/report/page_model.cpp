@@ -39,7 +39,7 @@ std::vector<const PageItem *> Page::findAll(const QString &name) const
     return found;
 }
 
-int Document::fontIndex(const FontSpec &font)
+int Document::fontIndex(const FontStyle &font)
 {
     for (std::size_t i = 0; i < m_fonts.size(); ++i)
         if (m_fonts[i] == font)

@@ -41,9 +41,9 @@ class Document {
 public:
     PageSetup setup;
 
-    int fontIndex(const FontSpec &font);
-    const FontSpec &font(int index) const { return m_fonts[index]; }
-    const std::vector<FontSpec> &fonts() const { return m_fonts; }
+    int fontIndex(const FontStyle &font);
+    const FontStyle &font(int index) const { return m_fonts[index]; }
+    const std::vector<FontStyle> &fonts() const { return m_fonts; }
     // The same picture shown on many pages is stored once.
     int imageIndex(const QImage &image);
     const QImage &image(int index) const { return m_images[index]; }
@@ -55,7 +55,7 @@ public:
     void releasePage(int index) { m_pages[index].reset(); }
 
 private:
-    std::vector<FontSpec> m_fonts;
+    std::vector<FontStyle> m_fonts;
     std::vector<QImage> m_images;
     QHash<qint64, int> m_imageKeys;
     std::vector<std::unique_ptr<Page>> m_pages;

@@ -32,8 +32,8 @@ void paintPage(QPainter &painter, const Document &document, const Page &page, do
 {
     std::vector<QFont> fonts;
     fonts.reserve(document.fonts().size());
-    for (const FontSpec &spec : document.fonts())
-        fonts.push_back(toQFont(spec));
+    for (const FontStyle &style : document.fonts())
+        fonts.push_back(toQFont(style));
     for (const PageItem &item : page.items) {
         const QRectF r = scaled(item.rect, k);
         switch (item.kind) {
@@ -50,7 +50,8 @@ void paintPage(QPainter &painter, const Document &document, const Page &page, do
             break;
         case PageItem::Kind::Shape:
             painter.setPen(penFor(item, k));
-            painter.setBrush(item.filled ? QBrush(QColor::fromRgba(item.fill)) : QBrush(Qt::NoBrush));
+            painter.setBrush(item.filled ? QBrush(QColor::fromRgba(item.fill))
+                                         : QBrush(Qt::NoBrush));
             switch (item.shape) {
             case ShapeKind::Rectangle: painter.drawRect(r); break;
             case ShapeKind::RoundRect: painter.drawRoundedRect(r, 10, 10, Qt::RelativeSize); break;
@@ -58,9 +59,7 @@ void paintPage(QPainter &painter, const Document &document, const Page &page, do
             }
             painter.setBrush(Qt::NoBrush);
             break;
-        case PageItem::Kind::Image:
-            painter.drawImage(r, document.image(item.image));
-            break;
+        case PageItem::Kind::Image: painter.drawImage(r, document.image(item.image)); break;
         }
     }
 }

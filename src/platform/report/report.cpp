@@ -113,7 +113,7 @@ void Report::print()
         return;
     }
     if (m_deviceType.compare(DevicePrinter, Qt::CaseInsensitive) == 0) {
-        printOnPrinter(generation, m_showPrintDialog, m_showCancelDialog, nullptr);
+        printOnPrinter(generation, m_showPrintDialog, m_showCancelDialog, nullptr, true);
         return;
     }
     throw std::invalid_argument("Unknown report device: " + m_deviceType.toStdString());

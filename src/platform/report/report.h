@@ -58,7 +58,10 @@ public:
     void setVisible(const QString &item, bool visible) { this->item(item).visible = visible; }
     void setField(const QString &item, const QString &field) { this->item(item).field = field; }
     void setTop(const QString &item, double mm) { this->item(item).top = mm; }
-    void setPicture(const QString &item, const QImage &picture) { this->item(item).picture = picture; }
+    void setPicture(const QString &item, const QImage &picture)
+    {
+        this->item(item).picture = picture;
+    }
     void setBandHeight(const QString &band, double mm) { this->band(band).height = mm; }
 
     // Events: the report's once per run; a band's each time it prints (the

@@ -60,7 +60,8 @@ int RowReader::index(const QString &field) const
 {
     const int i = findIndex(field);
     if (i < 0)
-        throw std::runtime_error("Campo não encontrado no conjunto de dados: " + field.toStdString());
+        throw std::runtime_error("Campo não encontrado no conjunto de dados: "
+                                 + field.toStdString());
     return i;
 }
 

@@ -1,9 +1,9 @@
 #include "text_metrics.h"
 
 #include <QFontMetricsF>
-#include <QHash>
 #include <QImage>
 #include <memory>
+#include <vector>
 
 namespace rpt {
 
@@ -25,20 +25,16 @@ QPaintDevice *measureDevice()
     return &device;
 }
 
-QString fontKey(const FontSpec &f)
+// Layouts use a handful of fonts: a short list compared by value is
+// cheaper per measured item than building a hash key.
+const QFontMetricsF &metrics(const FontStyle &style)
 {
-    return f.family + u'|' + QString::number(f.size) + u'|' + QString::number(f.bold)
-           + QString::number(f.italic) + QString::number(f.underline);
-}
-
-const QFontMetricsF &metrics(const FontSpec &spec)
-{
-    static QHash<QString, std::shared_ptr<QFontMetricsF>> cache;
-    const QString key = fontKey(spec);
-    auto it = cache.find(key);
-    if (it == cache.end())
-        it = cache.insert(key, std::make_shared<QFontMetricsF>(toQFont(spec), measureDevice()));
-    return **it;
+    static std::vector<std::pair<FontStyle, std::unique_ptr<QFontMetricsF>>> cache;
+    for (const auto &[font, fm] : cache)
+        if (font == style)
+            return *fm;
+    cache.emplace_back(style, std::make_unique<QFontMetricsF>(toQFont(style), measureDevice()));
+    return *cache.back().second;
 }
 
 double toMm(double px)
@@ -76,7 +72,7 @@ void wrapParagraph(const QFontMetricsF &fm, const QString &paragraph, double max
 
 } // namespace
 
-QFont toQFont(const FontSpec &spec)
+QFont toQFont(const FontStyle &style)
 {
     static const bool substituted = [] {
         // The layouts name Arial; Liberation Sans has the same metrics.
@@ -84,27 +80,27 @@ QFont toQFont(const FontSpec &spec)
         return true;
     }();
     Q_UNUSED(substituted);
-    QFont font(spec.family);
-    font.setPointSizeF(spec.size);
-    font.setBold(spec.bold);
-    font.setItalic(spec.italic);
-    font.setUnderline(spec.underline);
+    QFont font(style.family);
+    font.setPointSizeF(style.size);
+    font.setBold(style.bold);
+    font.setItalic(style.italic);
+    font.setUnderline(style.underline);
     font.setHintingPreference(QFont::PreferNoHinting);
     font.setKerning(false);
     return font;
 }
 
-double TextMetrics::lineHeight(const FontSpec &font)
+double TextMetrics::lineHeight(const FontStyle &font)
 {
     return toMm(metrics(font).height());
 }
 
-double TextMetrics::width(const FontSpec &font, const QString &text)
+double TextMetrics::width(const FontStyle &font, const QString &text)
 {
     return toMm(metrics(font).horizontalAdvance(text));
 }
 
-QStringList TextMetrics::wrap(const FontSpec &font, const QString &text, double width)
+QStringList TextMetrics::wrap(const FontStyle &font, const QString &text, double width)
 {
     const QFontMetricsF &fm = metrics(font);
     const double maxPx = width * measureDpi / mmPerInch;

@@ -10,15 +10,15 @@
 
 namespace rpt {
 
-QFont toQFont(const FontSpec &spec);
+QFont toQFont(const FontStyle &style);
 
 class TextMetrics {
 public:
-    static double lineHeight(const FontSpec &font);
-    static double width(const FontSpec &font, const QString &text);
+    static double lineHeight(const FontStyle &font);
+    static double width(const FontStyle &font, const QString &text);
     // Lines of text that fit the width, broken at word boundaries (a word
     // longer than the width is broken between characters).
-    static QStringList wrap(const FontSpec &font, const QString &text, double width);
+    static QStringList wrap(const FontStyle &font, const QString &text, double width);
 };
 
 } // namespace rpt

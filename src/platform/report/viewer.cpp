@@ -14,10 +14,7 @@ namespace rpt {
 // The widget inside the scroll area: the page on a shaded background.
 class PageView : public QWidget {
 public:
-    explicit PageView(Viewer *viewer) : QWidget(viewer), m_viewer(viewer)
-    {
-        setAutoFillBackground(false);
-    }
+    explicit PageView(QWidget *parent) : QWidget(parent) { setAutoFillBackground(false); }
 
     void setPage(const Document *document, const Page *page, QSizeF pageMm, double zoom)
     {
@@ -51,7 +48,6 @@ protected:
 private:
     QSizeF pagePixels() const { return m_pageMm * (logicalDpiX() / 25.4) * (m_zoom / 100.0); }
 
-    Viewer *m_viewer;
     const Document *m_document = nullptr;
     const Page *m_page = nullptr;
     QSizeF m_pageMm;
@@ -138,8 +134,9 @@ void Viewer::showPage(int index)
     if (changed)
         m_scroll->verticalScrollBar()->setValue(0);
     const QString status =
-        complete() ? QStringLiteral("Página %1 de %2").arg(index + 1).arg(pageCount())
-                   : QStringLiteral("Página %1 (páginas geradas: %2)").arg(index + 1).arg(pageCount());
+        complete()
+            ? QStringLiteral("Página %1 de %2").arg(index + 1).arg(pageCount())
+            : QStringLiteral("Página %1 (páginas geradas: %2)").arg(index + 1).arg(pageCount());
     setStatus(status);
     emit pageChange();
 }

@@ -34,14 +34,19 @@ TranslationTable TranslationTable::load(const QString &path)
     return table;
 }
 
+void TranslationTable::append(const TranslationTable &other)
+{
+    m_items.insert(m_items.end(), other.m_items.begin(), other.m_items.end());
+}
+
 QString TranslationTable::text(const QString &component, const QString &property, int language,
                                const QString &fallback) const
 {
     if (language < 1 || language > LanguageCount)
         return fallback;
-    for (const Item &item : m_items) {
-        if (item.component == component && item.property == property)
-            return item.texts.at(language - 1);
+    for (auto item = m_items.rbegin(); item != m_items.rend(); ++item) {
+        if (item->component == component && item->property == property)
+            return item->texts.at(language - 1);
     }
     return fallback;
 }

@@ -26,6 +26,9 @@ public:
     static TranslationTable load(const QString &path);
 
     const std::vector<Item> &items() const { return m_items; }
+    // Adds the items of `other` after this table's; for the same component
+    // and property the later item wins.
+    void append(const TranslationTable &other);
     // The text for `language`, or `fallback` when the table has none.
     QString text(const QString &component, const QString &property, int language,
                  const QString &fallback = {}) const;

@@ -10,8 +10,8 @@ class OverrideCursorControl final : public CursorControl {
 public:
     void push(CursorShape shape) override
     {
-        // The database-wait shape of the original platform is an hourglass
-        // with a database sign; the busy arrow is the nearest Qt shape.
+        // Waiting on the database shows the busy arrow, any other wait the
+        // hourglass.
         QGuiApplication::setOverrideCursor(
             QCursor(shape == CursorShape::Wait ? Qt::WaitCursor : Qt::BusyCursor));
     }

@@ -13,6 +13,12 @@ WindowTranslation::WindowTranslation(QWidget *window, const QString &path)
     : QObject(window), m_window(window), m_table(TranslationTable::load(path))
 {}
 
+void WindowTranslation::addTable(const QString &path)
+{
+    m_table.append(TranslationTable::load(path));
+    setActiveLanguage(m_active);
+}
+
 void WindowTranslation::link(LanguageDispatcher &dispatcher)
 {
     connect(&dispatcher, &LanguageDispatcher::activeLanguageChanged, this,

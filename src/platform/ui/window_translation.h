@@ -21,6 +21,9 @@ public:
     WindowTranslation(QWidget *window, const QString &path);
 
     const TranslationTable &table() const { return m_table; }
+    // A derived window's own texts, added to its ancestor's table and put
+    // on the window in the active language.
+    void addTable(const QString &path);
     // Follows `dispatcher` from now on, starting with its active language.
     void link(LanguageDispatcher &dispatcher);
     int activeLanguage() const { return m_active; }

@@ -1,13 +1,11 @@
 // The shipping report's six base texts, with every filter line and tail the
 // report appends, translated and run on the ERP schema with demo rows.
-#include "db/erp/demo_data.h"
 #include "db/ora_error.h"
+#include "support/demo_database.h"
 #include "support/test_executor.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -55,7 +53,8 @@ std::vector<std::string> filterLines(const BaseText &t)
     lines.push_back("  AND LE.DATA_ETIQUETA between :DT_ETQ_INI and :DT_ETQ_FIM + 0.99999");
     lines.push_back("  AND IPL.DATA_MOVIMENTACAO between :DT_MOVIM_INI and :DT_MOVIM_FIM");
     lines.push_back("  AND PED.DATA_FATURAMENTO between :DT_FATURA_INI and :DT_FATURA_FIM");
-    lines.push_back("  AND SUBSTR(IPL.NUMERO_CAIXA,(LENGTH(IPL.NUMERO_CAIXA) - 2), 3) = :UNID_FABRIL");
+    lines.push_back(
+        "  AND SUBSTR(IPL.NUMERO_CAIXA,(LENGTH(IPL.NUMERO_CAIXA) - 2), 3) = :UNID_FABRIL");
     if (!t.synthetic)
         lines.push_back("  AND ITPCP.ID_TABELA_PCP = DECODE(:ID_TABELA_PCP,0, "
                         "ITPCP.ID_TABELA_PCP,:ID_TABELA_PCP)");
@@ -142,31 +141,15 @@ std::map<std::string, Param> allParameters()
 
 class BaseTexts : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_path = (std::filesystem::temp_directory_path()
-                  / ("oracle_base_texts_" + std::to_string(::getpid()) + ".db"))
-                     .string();
-        std::filesystem::remove(s_path);
-        erp::DemoOptions options;
-        options.boxes = 20000;
-        options.passwordCost = erp::PasswordCost::Minimum;
-        erp::createDemoDatabase(s_path, options);
-    }
-    static void TearDownTestSuite() { std::filesystem::remove(s_path); }
-
     void SetUp() override
     {
-        m_db = std::make_unique<TestDatabase>(s_path);
+        m_db = std::make_unique<TestDatabase>(demoDatabasePath());
         m_db->session.user = "GERENTE";
         m_db->session.nlsDateFormat = "DD/MM/YYYY"; // as KELDA.SET_NLS_PARAMETERS leaves it
     }
 
-    static std::string s_path;
     std::unique_ptr<TestDatabase> m_db;
 };
-
-std::string BaseTexts::s_path;
 
 TEST_F(BaseTexts, RunWithEveryFilterLineAndTail)
 {
@@ -196,22 +179,18 @@ TEST_F(BaseTexts, CompanyOnlyRunsGiveRows)
 TEST_F(BaseTexts, SlaughterSummaryWithEveryFilterLine)
 {
     std::string text = readFixture("resumo_abate.sql");
-    for (const char *line : {
-             "  AND V.SEQUENCIAL_REGIAO_VENDA = :SEQUENCIAL_REGIAO_VENDA",
-             "  AND V.ID_EQUIPE_VENDA = :ID_EQUIPE_VENDA",
-             "  AND V.SEQUENCIAL_ROMANEIO = :SEQ_ROM",
-             "  AND V.SEQUENCIAL_PEDIDO = :SEQ_PED",
-             "  AND V.codigo_representante = :cod_rep",
-             "  AND V.CODIGO_CLIENTE = :COD_CLI",
-             "  AND V.CODIGO_PRODUTO = :COD_PROD",
-             "  AND V.CODIGO_LINHA IN (:LINHA_1, :LINHA_2)",
-             "  AND V.NUMERO_CAIXA = :CAIXA",
-             "  AND V.DATA_PRODUCAO between :DT_PROD_INI and :DT_PROD_FIM",
-             "  AND V.DATA_ETIQUETA between :DT_ETQ_INI and :DT_ETQ_FIM + 0.99999",
-             "  AND V.DATA_MOVIMENTACAO between :DT_MOVIM_INI and :DT_MOVIM_FIM",
-             "  AND V.DATA_FATURAMENTO between :DT_FATURA_INI and :DT_FATURA_FIM",
-             "  AND SUBSTR(V.NUMERO_CAIXA,(LENGTH(V.NUMERO_CAIXA) - 2), 3) = :UNID_FABRIL",
-             "  AND V.ID_TABELA_PCP = DECODE(:ID_TABELA_PCP,0, V.ID_TABELA_PCP,:ID_TABELA_PCP)"})
+    for (const char *line :
+         {"  AND V.SEQUENCIAL_REGIAO_VENDA = :SEQUENCIAL_REGIAO_VENDA",
+          "  AND V.ID_EQUIPE_VENDA = :ID_EQUIPE_VENDA", "  AND V.SEQUENCIAL_ROMANEIO = :SEQ_ROM",
+          "  AND V.SEQUENCIAL_PEDIDO = :SEQ_PED", "  AND V.codigo_representante = :cod_rep",
+          "  AND V.CODIGO_CLIENTE = :COD_CLI", "  AND V.CODIGO_PRODUTO = :COD_PROD",
+          "  AND V.CODIGO_LINHA IN (:LINHA_1, :LINHA_2)", "  AND V.NUMERO_CAIXA = :CAIXA",
+          "  AND V.DATA_PRODUCAO between :DT_PROD_INI and :DT_PROD_FIM",
+          "  AND V.DATA_ETIQUETA between :DT_ETQ_INI and :DT_ETQ_FIM + 0.99999",
+          "  AND V.DATA_MOVIMENTACAO between :DT_MOVIM_INI and :DT_MOVIM_FIM",
+          "  AND V.DATA_FATURAMENTO between :DT_FATURA_INI and :DT_FATURA_FIM",
+          "  AND SUBSTR(V.NUMERO_CAIXA,(LENGTH(V.NUMERO_CAIXA) - 2), 3) = :UNID_FABRIL",
+          "  AND V.ID_TABELA_PCP = DECODE(:ID_TABELA_PCP,0, V.ID_TABELA_PCP,:ID_TABELA_PCP)"})
         text += std::string(line) + "\n";
     text += "  GROUP BY v.data_impressa,\n           v.data_abate_lote_entrada,\n"
             "           v.numero_lote,\n           v.origem,\n           v.data_validade\n"

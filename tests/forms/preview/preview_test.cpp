@@ -1,12 +1,11 @@
 #include "forms/num_edit.h"
 #include "forms/preview/u_preview.h"
 #include "platform/report/devices.h"
-#include "platform/report/viewer.h"
 #include "platform/report/report_fixtures.h"
+#include "platform/report/viewer.h"
 
 #include <QComboBox>
 #include <QLabel>
-#include <QToolButton>
 #include <QPrinter>
 #include <QProcess>
 #include <QScrollArea>
@@ -14,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace rpt;
@@ -93,6 +93,12 @@ TEST_F(PreviewWindow, ZoomListSetsTheViewerAndReturnsToThePageField)
         }
         EXPECT_TRUE(window.NumEdit1->hasFocus());
     }
+    // By keyboard: Ctrl+Z into the list, Down picks the next item.
+    key(Qt::Key_Z, Qt::ControlModifier);
+    key(Qt::Key_Down);
+    EXPECT_EQ(window.TamrikComboBox1->currentText(), "Página Inteira");
+    EXPECT_EQ(window.ppViewer1->zoomSetting(), Viewer::ZoomSetting::WholePage);
+    EXPECT_TRUE(window.NumEdit1->hasFocus());
     EXPECT_EQ(runs, 1);
 }
 
@@ -115,8 +121,20 @@ TEST_F(PreviewWindow, PageFieldKeysMoveBetweenPagesAndScroll)
         {"page down scrolls ten lines", 1, 0, Qt::Key_PageDown, {}, 1, 10 * step},
         {"page down at the bottom: next page, top", 1, Bottom, Qt::Key_PageDown, {}, 2, 0},
         {"page up at the top: prior page, bottom", 2, 0, Qt::Key_PageUp, {}, 1, Bottom},
-        {"page up below the top scrolls ten lines", 2, Bottom, Qt::Key_PageUp, {}, 2, max - 10 * step},
-        {"page down at the end of the last page: back to the top", last, Bottom, Qt::Key_PageDown, {}, last, 0},
+        {"page up below the top scrolls ten lines",
+         2,
+         Bottom,
+         Qt::Key_PageUp,
+         {},
+         2,
+         max - 10 * step},
+        {"page down at the end of the last page: back to the top",
+         last,
+         Bottom,
+         Qt::Key_PageDown,
+         {},
+         last,
+         0},
         {"ctrl+end: last page", 1, 0, Qt::Key_End, Qt::ControlModifier, last, 0},
         {"ctrl+home: first page", 3, 0, Qt::Key_Home, Qt::ControlModifier, 1, 0},
         {"ctrl+shift+home only scrolls to the top", 3, Bottom, Qt::Key_Home,

@@ -25,20 +25,19 @@ TEST_P(NumberFormat, FormatsWithLocaleSeparators)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, NumberFormat,
-    testing::Values(
-        NumberCase{"weight", "#,0.000;-#,0.000", 1234567.891, "1.234.567,891"},
-        NumberCase{"weight_negative", "#,0.000;-#,0.000", -1234.5, "-1.234,500"},
-        NumberCase{"weight_small", "#,0.000;-#,0.000", 0.5, "0,500"},
-        // A negative value that rounds to zero prints as zero, not "-0,000".
-        NumberCase{"weight_rounds_to_zero", "#,0.000;-#,0.000", -0.0004, "0,000"},
-        NumberCase{"three_decimals_no_grouping", "0.000", 12345.6789, "12345,679"},
-        NumberCase{"negative_without_section", "0.000", -2, "-2,000"},
-        NumberCase{"count_with_word", "Total:,0", 1234567, "Total:1.234.567"},
-        NumberCase{"count_zero", "Total:,0", 0, "Total:0"},
-        NumberCase{"optional_decimals", "#,##0.##", 1000.5, "1.000,5"},
-        NumberCase{"quoted_suffix", "0.0\" kg\"", 3.26, "3,3 kg"},
-        NumberCase{"zero_section", "0.00;-0.00;\"zero\"", 0, "zero"},
-        NumberCase{"no_format_plain_number", "", 1234.5, "1234,5"}),
+    testing::Values(NumberCase{"weight", "#,0.000;-#,0.000", 1234567.891, "1.234.567,891"},
+                    NumberCase{"weight_negative", "#,0.000;-#,0.000", -1234.5, "-1.234,500"},
+                    NumberCase{"weight_small", "#,0.000;-#,0.000", 0.5, "0,500"},
+                    // A negative value that rounds to zero prints as zero, not "-0,000".
+                    NumberCase{"weight_rounds_to_zero", "#,0.000;-#,0.000", -0.0004, "0,000"},
+                    NumberCase{"three_decimals_no_grouping", "0.000", 12345.6789, "12345,679"},
+                    NumberCase{"negative_without_section", "0.000", -2, "-2,000"},
+                    NumberCase{"count_with_word", "Total:,0", 1234567, "Total:1.234.567"},
+                    NumberCase{"count_zero", "Total:,0", 0, "Total:0"},
+                    NumberCase{"optional_decimals", "#,##0.##", 1000.5, "1.000,5"},
+                    NumberCase{"quoted_suffix", "0.0\" kg\"", 3.26, "3,3 kg"},
+                    NumberCase{"zero_section", "0.00;-0.00;\"zero\"", 0, "zero"},
+                    NumberCase{"no_format_plain_number", "", 1234.5, "1234,5"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(DateTimeFormat, TokensInAnyCase)

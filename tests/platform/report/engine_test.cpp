@@ -22,11 +22,9 @@ std::vector<QString> textsOf(const std::vector<Placed> &placed, const QStringLis
 MemoryDataSource groupRows()
 {
     // B repeats "y" across the change of A: the inner group must break too.
-    return MemoryDataSource({"A", "B", "V"}, {{1, "x", 1.0},
-                                              {1, "x", 2.0},
-                                              {1, "y", 3.0},
-                                              {2, "y", 4.5},
-                                              {2, "y", -0.25}});
+    return MemoryDataSource(
+        {"A", "B", "V"},
+        {{1, "x", 1.0}, {1, "x", 2.0}, {1, "y", 3.0}, {2, "y", 4.5}, {2, "y", -0.25}});
 }
 
 TEST(ReportEngine, NestedGroupsBreakAndResetTheirSums)
@@ -38,11 +36,11 @@ TEST(ReportEngine, NestedGroupsBreakAndResetTheirSums)
     Generation run(*report);
     run.generateAll();
     const std::vector<QString> expected{
-        "outerValue=1", "innerValue=x", "value=1,000",         "value=2,000",
-        "innerSum=3,000", "innerCount=Total:2", "innerValue=y", "value=3,000",
-        "innerSum=3,000", "innerCount=Total:1", "outerSum=6,000", "outerValue=2",
-        "innerValue=y", "value=4,500",         "value=-0,250",  "innerSum=4,250",
-        "innerCount=Total:2", "outerSum=4,250", "grandTotal=10,250"};
+        "outerValue=1",       "innerValue=x",       "value=1,000",      "value=2,000",
+        "innerSum=3,000",     "innerCount=Total:2", "innerValue=y",     "value=3,000",
+        "innerSum=3,000",     "innerCount=Total:1", "outerSum=6,000",   "outerValue=2",
+        "innerValue=y",       "value=4,500",        "value=-0,250",     "innerSum=4,250",
+        "innerCount=Total:2", "outerSum=4,250",     "grandTotal=10,250"};
     EXPECT_EQ(textsOf(texts(run.document()), {"outerValue", "innerValue", "value", "innerSum",
                                               "innerCount", "outerSum", "grandTotal"}),
               expected);
@@ -65,7 +63,8 @@ TEST(ReportEngine, PageBreaksRepeatTheHeaderAndKeepTheFooterAtTheBottom)
 {
     auto report = loadTestReport("groups");
     GeneratedSource rows(400, 100, 25);
-    report->setDataSource("MAIN", &rows); // dataset names match without case
+    report->setDataSource("MAIN", &rows);  // dataset names match without case
+    report->setBandHeight("summary", 200); // too tall to follow the last row
     Generation run(*report);
     run.generateAll();
     const Document &doc = run.document();
@@ -90,8 +89,11 @@ TEST(ReportEngine, PageBreaksRepeatTheHeaderAndKeepTheFooterAtTheBottom)
     for (const Placed &p : texts(doc))
         rowsSeen += p.name == "value";
     EXPECT_EQ(rowsSeen, 400);
-    // The summary follows the last row on the last page.
-    EXPECT_NE(doc.page(doc.pageCount() - 1)->find("grandTotal"), nullptr);
+    // The summary moved to a page of its own prints that page's number.
+    const Page &last = *doc.page(doc.pageCount() - 1);
+    EXPECT_EQ(last.find("value"), nullptr);
+    ASSERT_NE(last.find("summaryPage"), nullptr);
+    EXPECT_EQ(last.find("summaryPage")->text, QString::number(doc.pageCount()));
 }
 
 TEST(ReportEngine, EventsRunPerRunPerPageAndPerGroupBreak)
@@ -116,7 +118,8 @@ TEST(ReportEngine, EventsRunPerRunPerPageAndPerGroupBreak)
     EXPECT_EQ(pages, run.pageCount());
     EXPECT_EQ(groupValues, (QStringList{"0", "1", "2"}));
     for (int p = 0; p < run.pageCount(); ++p)
-        EXPECT_EQ(run.document().page(p)->find("title")->text, QStringLiteral("Folha %1").arg(p + 1));
+        EXPECT_EQ(run.document().page(p)->find("title")->text,
+                  QStringLiteral("Folha %1").arg(p + 1));
     int outerValues = 0;
     for (const Placed &p : texts(run.document()))
         outerValues += p.name == "outerValue";
@@ -144,8 +147,8 @@ TEST(ReportEngine, MemoGrowsPushingItemsBelowAndTheBand)
     const double growth = lineCount * line - 4;
     const auto below = page.findAll("belowNote");
     const auto beside = page.findAll("besideNote");
-    EXPECT_NEAR(below[0]->rect.top(), 6.35 + 5 + growth, 1e-6);  // pushed
-    EXPECT_NEAR(beside[0]->rect.top(), 6.35, 1e-6);              // same top: stays
+    EXPECT_NEAR(below[0]->rect.top(), 6.35 + 5 + growth, 1e-6); // pushed
+    EXPECT_NEAR(beside[0]->rect.top(), 6.35, 1e-6);             // same top: stays
     // The band grew: the second row starts below the pushed label.
     const double firstBand = std::max(10.0, 5 + growth + below[0]->rect.height());
     EXPECT_NEAR(page.findAll("code")[1]->rect.top(), 6.35 + firstBand, 1e-6);
@@ -153,11 +156,11 @@ TEST(ReportEngine, MemoGrowsPushingItemsBelowAndTheBand)
     EXPECT_NEAR(notes[1]->rect.height(), 4, 1e-6);
 }
 
-TEST(ReportEngine, ABandTallerThanAPageIsCutAtTheBottomAndTheRunGoesOn)
+TEST(ReportEngine, AMemoTallerThanAPageContinuesOnTheNextPages)
 {
     auto report = loadTestReport("stretch");
     QStringList lines;
-    for (int i = 0; i < 200; ++i)
+    for (int i = 0; i < 150; ++i)
         lines << QStringLiteral("linha %1").arg(i);
     MemoryDataSource rows({"CODE", "NOTE"}, {{1, "curta"}, {2, lines.join(u'\n')}, {3, "x"}});
     MemoryDataSource lots({"LOTE"});
@@ -165,12 +168,32 @@ TEST(ReportEngine, ABandTallerThanAPageIsCutAtTheBottomAndTheRunGoesOn)
     report->setDataSource("lots", &lots);
     Generation run(*report);
     run.generateAll();
-    ASSERT_EQ(run.pageCount(), 3);
-    const PageItem *tall = run.document().page(1)->find("note");
-    ASSERT_NE(tall, nullptr);
-    EXPECT_NEAR(tall->rect.top(), 6.35, 1e-6); // moved to a page of its own
-    EXPECT_NEAR(tall->rect.bottom(), 297 - 6.35, 1e-6);
-    EXPECT_EQ(run.document().page(2)->find("code")->text, "3");
+    const Document &doc = run.document();
+    ASSERT_GE(doc.pageCount(), 3);
+    QStringList printed;
+    for (int p = 1; p < doc.pageCount(); ++p)
+        for (const PageItem *part : doc.page(p)->findAll("note")) {
+            EXPECT_LE(part->rect.bottom(), 297 - 6.35 + 1e-6);
+            printed << part->text.split(u'\n');
+        }
+    printed.removeAll("x");
+    EXPECT_EQ(printed, lines) << "every line once, in order";
+    // The long row starts on a page of its own; the next row follows its end.
+    EXPECT_NEAR(doc.page(1)->find("note")->rect.top(), 6.35, 1e-6);
+    // The summary may follow on a page of its own; look at the last rows' page.
+    int rowsPage = doc.pageCount() - 1;
+    while (rowsPage > 0 && !doc.page(rowsPage)->find("code"))
+        --rowsPage;
+    const auto codes = doc.page(rowsPage)->findAll("code");
+    const auto notes = doc.page(rowsPage)->findAll("note");
+    ASSERT_EQ(codes.size(), 1u);
+    ASSERT_EQ(notes.size(), 2u); // the end of the long memo, then row 3
+    EXPECT_EQ(codes[0]->text, "3");
+    // The label below the memo moved on with the memo's end; the band ends there.
+    const auto below = doc.page(rowsPage)->findAll("belowNote");
+    ASSERT_EQ(below.size(), 2u);
+    EXPECT_NEAR(below[0]->rect.top(), notes[0]->rect.bottom() + 1, 1e-6);
+    EXPECT_NEAR(codes[0]->rect.top(), below[0]->rect.bottom(), 1e-6);
 }
 
 TEST(ReportEngine, RegionsHideAsAWholeAndPushRelativeItems)
@@ -295,6 +318,35 @@ TEST(ReportEngine, ANewRunMakesAnOlderOneRefuseToContinue)
     EXPECT_THROW(first.ensurePage(3), std::runtime_error);
 }
 
+TEST(ReportEngine, AutoSizedTextsKeepTheirAlignedSide)
+{
+    auto report =
+        std::make_unique<Report>(parseLayout(R"({"dataset": "d", "detail": {"height": 5, "items": [
+        {"type": "label", "name": "left", "caption": "Usuário: ana", "left": 10, "width": 30, "autoSize": true},
+        {"type": "label", "name": "right", "caption": "Usuário: ana", "left": 10, "width": 30, "autoSize": true, "align": "right"},
+        {"type": "label", "name": "center", "caption": "Usuário: ana", "left": 10, "width": 30, "autoSize": true, "align": "center"},
+        {"type": "label", "name": "fixed", "caption": "Usuário: ana", "left": 10, "width": 30, "align": "right"}]}})"));
+    MemoryDataSource rows({"X"}, {{1}});
+    report->setDataSource(&rows);
+    Generation run(*report);
+    run.generateAll();
+    const Page &page = *run.document().page(0);
+    const double text = TextMetrics::width(report->item("left").font, "Usuário: ana");
+    const double x = 6.35 + 10;
+    const struct {
+        const char *name;
+        double left, width;
+    } cases[] = {{"left", x, text},
+                 {"right", x + 30 - text, text},
+                 {"center", x + 15 - text / 2, text},
+                 {"fixed", x, 30}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_NEAR(page.find(c.name)->rect.left(), c.left, 1e-6);
+        EXPECT_NEAR(page.find(c.name)->rect.width(), c.width, 1e-6);
+    }
+}
+
 TEST(LayoutLoader, RejectsLayoutsItCannotHonour)
 {
     const struct {
@@ -302,9 +354,11 @@ TEST(LayoutLoader, RejectsLayoutsItCannotHonour)
         const char *json;
         const char *message;
     } cases[] = {
-        {"unknown key", R"({"detail": {"height": 4, "items": [{"type": "label", "name": "a", "colour": "#fff"}]}})",
+        {"unknown key",
+         R"({"detail": {"height": 4, "items": [{"type": "label", "name": "a", "colour": "#fff"}]}})",
          "unknown key \"colour\""},
-        {"duplicate name", R"({"detail": {"items": [{"type": "label", "name": "a"}, {"type": "label", "name": "a"}]}})",
+        {"duplicate name",
+         R"({"detail": {"items": [{"type": "label", "name": "a"}, {"type": "label", "name": "a"}]}})",
          "two items are named \"a\""},
         {"unknown type", R"({"detail": {"items": [{"type": "barcode", "name": "b"}]}})",
          "unknown type \"barcode\""},

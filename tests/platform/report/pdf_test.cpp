@@ -78,13 +78,16 @@ TEST(PdfDevice, WritesSearchableTextOnEveryPageAndTheLogoOnce)
     const QByteArray bytes = pdf.readAll();
     EXPECT_EQ(bytes.count("/Subtype /Image"), 1) << "the logo is stored once";
 
-    EXPECT_TRUE(run("pdfinfo", {file}).contains(QRegularExpression("Title:\\s+Expedição de teste")));
+    EXPECT_TRUE(
+        run("pdfinfo", {file}).contains(QRegularExpression("Title:\\s+Expedição de teste")));
     // Fonts embedded: the glyphs used only, so the whole file stays smaller
     // than one of the font files it uses (the writer does not tag subset
     // names, so pdffonts reports them as embedded, not as subsets).
     const QString fonts = run("pdffonts", {file});
-    EXPECT_TRUE(fonts.contains(QRegularExpression("LiberationSans\\s.*yes"))) << fonts.toStdString();
-    EXPECT_LT(bytes.size(), QFile("/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf").size());
+    EXPECT_TRUE(fonts.contains(QRegularExpression("LiberationSans\\s.*yes")))
+        << fonts.toStdString();
+    EXPECT_LT(bytes.size(),
+              QFile("/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf").size());
 }
 
 TEST(PdfDevice, AFileThatCannotBeWrittenIsAnError)
@@ -111,6 +114,23 @@ TEST(PrinterDevice, PrintsTheChosenPageRange)
     ASSERT_EQ(pages.size(), 2);
     EXPECT_TRUE(pages[0].contains("Página 2"));
     EXPECT_TRUE(pages[1].contains("Página 3"));
+}
+
+TEST(PrinterDevice, ReportPrintsOnThePreparedPrinterWithoutTheDialog)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("report.pdf");
+    setPrinterSetup([&](QPrinter &printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+    });
+    ThreePageReport fixture;
+    fixture.report->setDeviceType(DevicePrinter);
+    fixture.report->setShowPrintDialog(false);
+    fixture.report->setShowCancelDialog(false);
+    fixture.report->print();
+    setPrinterSetup({});
+    EXPECT_EQ(pdfPages(file).size(), 3);
 }
 
 } // namespace

@@ -57,8 +57,7 @@ class GeneratedSource : public DataSource {
 public:
     GeneratedSource(long long rows, long long outerEvery, long long innerEvery)
         : m_rows(rows), m_outer(outerEvery), m_inner(innerEvery)
-    {
-    }
+    {}
     QStringList fieldNames() const override { return {"A", "B", "V", "ITEM"}; }
     bool first() override
     {

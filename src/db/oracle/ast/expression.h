@@ -40,24 +40,24 @@ struct Expr {
         StringLiteral, // text
         NumberLiteral, // text (as written)
         Null,
-        Parameter,     // text = upper-case name
-        Column,        // names = [qualifiers..., column]; outerJoin = (+)
-        Star,          // names = qualifiers (empty for *)
-        Unary,         // op "-" / "+" ; args[0]
-        Binary,        // op + - * / || ; args[0], args[1]
-        Compare,       // op = <> < <= > >= ; args[0], args[1]
-        And,           // args
-        Or,            // args
-        Not,           // args[0]
-        IsNull,        // args[0]; negated
-        Between,       // args[0..2]; negated
-        Like,          // args[0] like args[1] [escape args[2]]; negated
-        InList,        // args[0] in (args[1..]); negated
-        InQuery,       // args[0] in (query); negated
-        Exists,        // query
-        Case,          // args: [operand?] when/then pairs [else]; hasOperand, hasElse
-        Function,      // names; args; distinct; starArgument; over
-        Subquery,      // scalar subquery: query
+        Parameter, // text = upper-case name
+        Column,    // names = [qualifiers..., column]; outerJoin = (+)
+        Star,      // names = qualifiers (empty for *)
+        Unary,     // op "-" / "+" ; args[0]
+        Binary,    // op + - * / || ; args[0], args[1]
+        Compare,   // op = <> < <= > >= ; args[0], args[1]
+        And,       // args
+        Or,        // args
+        Not,       // args[0]
+        IsNull,    // args[0]; negated
+        Between,   // args[0..2]; negated
+        Like,      // args[0] like args[1] [escape args[2]]; negated
+        InList,    // args[0] in (args[1..]); negated
+        InQuery,   // args[0] in (query); negated
+        Exists,    // query
+        Case,      // args: [operand?] when/then pairs [else]; hasOperand, hasElse
+        Function,  // names; args; distinct; starArgument; over
+        Subquery,  // scalar subquery: query
         SysDate,
         User,
     };

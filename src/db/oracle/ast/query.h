@@ -1,7 +1,7 @@
 #pragma once
 
-#include "expression.h"
 #include "db/oracle/translator.h"
+#include "expression.h"
 
 #include <memory>
 #include <string>
@@ -12,10 +12,10 @@ namespace erpdb::oracle {
 // A source in a FROM list: a stored table or view, DUAL, or an inline view.
 struct FromItem {
     std::size_t offset = 0;
-    std::string schema;               // "" when not qualified
-    std::string object;               // table or view name as stored
+    std::string schema;                // "" when not qualified
+    std::string object;                // table or view name as stored
     std::unique_ptr<SelectQuery> view; // inline view
-    std::string alias;                // as written (folded unless quoted)
+    std::string alias;                 // as written (folded unless quoted)
 
     // Filled by the resolver.
     std::vector<ColumnInfo> columns;

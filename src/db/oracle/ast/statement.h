@@ -21,12 +21,12 @@ struct Statement {
     FromItem target;                     // Insert (Update, Delete before resolution)
     std::vector<FromItem> scopeItems;    // Update, Delete: the resolved target
     std::vector<std::string> insertColumns;
-    std::vector<ExprPtr> values;         // Insert VALUES
+    std::vector<ExprPtr> values;                              // Insert VALUES
     std::vector<std::pair<std::string, ExprPtr>> assignments; // Update SET
-    ExprPtr where;                       // Update, Delete
-    ExprPtr call;                        // Call: a Function or Column node
-    std::vector<StatementPtr> steps;     // Block
-    std::string role;                    // SetRole
+    ExprPtr where;                                            // Update, Delete
+    ExprPtr call;                                             // Call: a Function or Column node
+    std::vector<StatementPtr> steps;                          // Block
+    std::string role;                                         // SetRole
     std::string password;
 
     explicit Statement(Kind k, std::size_t at = 0) : kind(k), offset(at) {}

@@ -3,6 +3,7 @@
 #include "db/datetime.h"
 #include "db/ora_error.h"
 #include "db/routines.h"
+#include "db/server_hooks.h"
 
 #include <sqlite3.h>
 
@@ -36,7 +37,8 @@ Variant toVariant(sqlite3_value *v)
 // the database layer opens.
 void callRoutine(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
-    auto *binding = static_cast<std::pair<const RoutineSpec *, Session *> *>(sqlite3_user_data(ctx));
+    auto *binding =
+        static_cast<std::pair<const RoutineSpec *, Session *> *>(sqlite3_user_data(ctx));
     const RoutineSpec *spec = binding->first;
     std::vector<Variant> args;
     for (int i = 0; i < argc; ++i)
@@ -73,6 +75,8 @@ TestDatabase::TestDatabase(const std::string &path)
     session.user = "VENDEDOR";
     session.statementTime = toDayCount({2025, 3, 14, 10, 30, 0});
     registerBuiltins(m_db, session);
+    if (serverHooks().prepareConnection)
+        serverHooks().prepareConnection(m_db, session);
     for (const RoutineSpec &r : allRoutines()) {
         m_routines.emplace_back(&r, &session);
         sqlite3_create_function_v2(m_db, sqliteFunctionName(r.name).c_str(), -1, SQLITE_UTF8,
@@ -95,7 +99,8 @@ void TestDatabase::exec(const std::string &sql)
     }
 }
 
-Translation TestDatabase::translate(const std::string &sql, const std::map<std::string, Param> &params)
+Translation TestDatabase::translate(const std::string &sql,
+                                    const std::map<std::string, Param> &params)
 {
     std::map<std::string, SqlType> types;
     for (const auto &[name, p] : params)
