@@ -48,7 +48,8 @@ std::optional<QImage> GetLogotipo()
         query->open();
         if (query->eof() || query->fieldByName("LOGOTIPO").isNull())
             return std::nullopt;
-        const auto &bytes = query->fieldByName("LOGOTIPO").asVariant().bytes();
+        const erpdb::Variant logo = query->fieldByName("LOGOTIPO").asVariant();
+        const auto &bytes = logo.bytes();
         QImage image;
         if (!image.loadFromData(QByteArray(reinterpret_cast<const char *>(bytes.data()),
                                            static_cast<qsizetype>(bytes.size()))))
