@@ -138,8 +138,7 @@ void TF_Erro::SpeedButton1Click()
 
 void TF_Erro::Copiarinformaestcnicas1Click()
 {
-    ui::clipboard().setText(
-        errorClipboardText(Memo1->toPlainText(), m_sMensagemTecnica));
+    ui::clipboard().setText(errorClipboardText(Memo1->toPlainText(), m_sMensagemTecnica));
 }
 
 QString errorClipboardText(const QString &shownMessage, const QString &technicalMessage)

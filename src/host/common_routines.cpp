@@ -129,8 +129,7 @@ std::string LeParametrosSessao()
     query->open();
     std::string lines;
     for (; !query->eof(); query->next()) {
-        const std::string name =
-            SubstituiTexto(query->fieldByName("NAME").asString(), "*BDE*", "");
+        const std::string name = SubstituiTexto(query->fieldByName("NAME").asString(), "*BDE*", "");
         lines += name + "=" + query->fieldByName("C_VALUE").asString() + "\r\n";
     }
     query->setSql(ui::sqlResourceLines(":/sql/host/apaga_parametros_sessao.sql"));

@@ -49,7 +49,8 @@ void readFile(const std::string &path, DeploymentSettings &settings)
         if (text.empty() || text[0] == '#')
             continue;
         const auto equals = text.find('=');
-        const std::string key = equals == std::string::npos ? text : trimmed(text.substr(0, equals));
+        const std::string key =
+            equals == std::string::npos ? text : trimmed(text.substr(0, equals));
         const Key *known = nullptr;
         for (const Key &k : kKeys)
             if (key == k.fileKey)

@@ -88,15 +88,15 @@ TEST_F(CommonRoutinesTest, BuscaCampoReturnsTheFirstColumnOfTheFirstRowOrNull)
                    "SEQUENCIAL_ROMANEIO", "", erpdb::Variant(48001.0));
     EXPECT_FALSE(plate.isNull());
     EXPECT_NE(plate.toString().find(" - "), std::string::npos) << plate.toString();
-    EXPECT_TRUE(BuscaCampo("KELDA_VEN.ROMANEIO", "PLACA_VEICULO", "SEQUENCIAL_ROMANEIO",
-                           "1 = 0", erpdb::Variant(48001.0))
+    EXPECT_TRUE(BuscaCampo("KELDA_VEN.ROMANEIO", "PLACA_VEICULO", "SEQUENCIAL_ROMANEIO", "1 = 0",
+                           erpdb::Variant(48001.0))
                     .isNull());
     EXPECT_TRUE(BuscaCampo("KELDA_VEN.ROMANEIO", "PLACA_VEICULO", "SEQUENCIAL_ROMANEIO", "",
                            erpdb::Variant::null())
                     .isNull());
     // Several rows match: the first one's value.
-    EXPECT_FALSE(BuscaCampo("KELDA_FIS.EMPRESA", "RAZAO_SOCIAL", "1", "", erpdb::Variant(1))
-                     .isNull());
+    EXPECT_FALSE(
+        BuscaCampo("KELDA_FIS.EMPRESA", "RAZAO_SOCIAL", "1", "", erpdb::Variant(1)).isNull());
 }
 
 TEST_F(CommonRoutinesTest, LogoOfTheCurrentCompanyOrNothing)

@@ -19,8 +19,7 @@ public:
     DemoDatabase() : m_path(uniqueTempPath("host_demo.db"))
     {
         std::filesystem::remove(m_path);
-        erpdb::erp::createDemoDatabase(m_path,
-                                       {400, 1, erpdb::erp::PasswordCost::Minimum});
+        erpdb::erp::createDemoDatabase(m_path, {400, 1, erpdb::erp::PasswordCost::Minimum});
     }
     ~DemoDatabase() { std::filesystem::remove(m_path); }
 

@@ -3,9 +3,9 @@
 
 #include "demo_database.h"
 
+#include "errors/tf_erro.h"
 #include "host/common_routines.h"
 #include "host/tdatamodule_library.h"
-#include "errors/tf_erro.h"
 #include "shipping/tf_rexpedicaov2.h"
 
 #include "platform/ui/date_format.h"
@@ -224,7 +224,8 @@ TEST_F(LibraryTest, AnErrorInAWindowHandlerShowsTheDatabasesReadableMessage)
     EXPECT_TRUE(read.acted());
     EXPECT_FALSE(shown.isEmpty());
     EXPECT_FALSE(shown.startsWith("ORA-")) << shown.toStdString();
-    EXPECT_TRUE(F_Erro->sMensagemTecnica().startsWith("ORA-01722")) << F_Erro->sMensagemTecnica().toStdString();
+    EXPECT_TRUE(F_Erro->sMensagemTecnica().startsWith("ORA-01722"))
+        << F_Erro->sMensagemTecnica().toStdString();
 
     // A marker in lower case is no accounting error: the readable path.
     ui::testing::NextModal close([&](QWidget *) { F_Erro->SpeedButton1Click(); });

@@ -27,8 +27,8 @@ protected:
         m_library = ::dlopen(EXPEDICAO_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(m_library, nullptr) << ::dlerror();
         m_dbSync = reinterpret_cast<decltype(&DBSync)>(::dlsym(m_library, "DBSync"));
-        m_show = reinterpret_cast<decltype(&Ex_F_RExpedicaoV2)>(
-            ::dlsym(m_library, "Ex_F_RExpedicaoV2"));
+        m_show =
+            reinterpret_cast<decltype(&Ex_F_RExpedicaoV2)>(::dlsym(m_library, "Ex_F_RExpedicaoV2"));
         m_exit = reinterpret_cast<decltype(&LibExit)>(::dlsym(m_library, "LibExit"));
         ASSERT_TRUE(m_dbSync && m_show && m_exit);
         m_host = s_demo->open();

@@ -22,9 +22,9 @@ namespace {
 HostSession::HostSession(const HostOptions &options)
 {
     char *error = nullptr;
-    m_connection = erpdb_open(options.databaseFile.toUtf8().constData(),
-                              options.user.toUtf8().constData(),
-                              options.password.toUtf8().constData(), &error);
+    m_connection =
+        erpdb_open(options.databaseFile.toUtf8().constData(), options.user.toUtf8().constData(),
+                   options.password.toUtf8().constData(), &error);
     if (!m_connection)
         raise(error);
     exec("BEGIN KELDA.SET_NLS_PARAMETERS; END;");

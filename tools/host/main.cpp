@@ -59,19 +59,20 @@ int main(int argc, char **argv)
         QStringLiteral("Opens the shipping report of the plug-in on an ERP database."));
     parser.addHelpOption();
     const QCommandLineOption db("db", "ERP database file.", "FILE");
-    const QCommandLineOption user("user", "Database user (default GERENTE).", "NAME", "GERENTE");
+    const QCommandLineOption user("user", "Database user.", "NAME");
     const QCommandLineOption password(
         "password", "Password of the user (default: the environment's EXPEDICAO_PASSWORD).",
         "TEXT");
-    const QCommandLineOption company("company", "Current company of the session (default 1).",
-                                     "N", "1");
+    const QCommandLineOption company("company", "Current company of the session (default 1).", "N",
+                                     "1");
     const QCommandLineOption language("language", "1 Portuguese, 2 Spanish, 3 English.", "N", "1");
     const QCommandLineOption nonModal("non-modal", "Show the window non-modally.");
     const QCommandLineOption plugin("plugin", "Path of libexpedicao.so.", "FILE");
     parser.addOptions({db, user, password, company, language, nonModal, plugin});
     parser.process(app);
-    if (!parser.isSet(db)) {
-        std::fprintf(stderr, "expedicao-host: --db FILE is required (see --help)\n");
+    if (!parser.isSet(db) || !parser.isSet(user)) {
+        std::fprintf(stderr,
+                     "expedicao-host: --db FILE and --user NAME are required (see --help)\n");
         return 2;
     }
 

@@ -14,7 +14,8 @@ std::vector<std::string> sqlResourceLines(const QString &resourcePath)
         throw std::runtime_error("Missing SQL resource " + resourcePath.toStdString());
     std::vector<std::string> lines;
     for (const QByteArray &line : file.readAll().split('\n'))
-        lines.emplace_back(line.endsWith('\r') ? line.chopped(1).toStdString() : line.toStdString());
+        lines.emplace_back(line.endsWith('\r') ? line.chopped(1).toStdString()
+                                               : line.toStdString());
     // A text file's final line break ends the last line; it opens no new one.
     if (lines.size() > 1 && lines.back().empty())
         lines.pop_back();
