@@ -91,6 +91,12 @@ erpdb::Cursor &CursorDataSource::cursor() const
 
 QStringList CursorDataSource::fieldNames() const
 {
+    // A run asks for the names before its first row: after a finished run
+    // the statement is read afresh, as it may have changed meanwhile.
+    if (m_moved) {
+        m_cursor.reset();
+        m_moved = false;
+    }
     QStringList names;
     for (const auto &column : cursor().columns())
         names << QString::fromStdString(column.name);

@@ -58,7 +58,7 @@ private:
     erpdb::Query &m_query;
     // Opened on demand; a cursor not yet moved serves the next first().
     mutable std::unique_ptr<erpdb::Cursor> m_cursor;
-    bool m_moved = false;
+    mutable bool m_moved = false;
     QHash<QString, QString> m_formats;   // lower-case field name -> format
     mutable QStringList m_columnFormats; // by the cursor's column index
 };

@@ -84,6 +84,21 @@ TEST_F(ReportOverQuery, FieldValuesFormatsAndSumsReachThePage)
     }
 }
 
+TEST_F(ReportOverQuery, ACursorRunReadsTheStatementAsItStandsThen)
+{
+    auto report = rpt::Report::fromFile(":/forms-tests/layouts/romaneios.json");
+    CursorDataSource source(query);
+    report->setDataSource(&source);
+    ASSERT_EQ(run(*report).size(), 8);
+
+    // Other columns in another order, fewer rows.
+    query.setSql({"SELECT NUMERO_CONTAINER, DATA, SEQUENCIAL_ROMANEIO", "FROM KELDA_VEN.ROMANEIO",
+                  "WHERE SEQUENCIAL_ROMANEIO > 48001", "ORDER BY SEQUENCIAL_ROMANEIO"});
+    EXPECT_EQ(run(*report),
+              (QStringList{"ppNumero=48002", "ppData=02/12/2026 12:07", "ppContainer=CMAU7342908",
+                           "ppNumero=48003", "ppData=04/12/2026 14:00", "ppTotal=Total:96.005"}));
+}
+
 TEST(QueryValues, AsTheReportAndTheGridsTakeThem)
 {
     EXPECT_FALSE(toQVariant(erpdb::Variant::null()).isValid());
