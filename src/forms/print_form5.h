@@ -10,6 +10,10 @@ class QPrintDialog;
 class QPrinter;
 class ToolbarBand;
 
+namespace rpt {
+class Report;
+}
+
 namespace ui {
 class SpeedButton;
 class WindowTranslation;
@@ -57,6 +61,10 @@ public:
     void ToolButton6Click(QObject *Sender);
     // Printer setup; the choice is not used further.
     void B_ConfiguraClick(QObject *Sender);
+    // Shows `Report` in a new preview window (F_Preview) until it closes,
+    // without changing the report's device. Defined in the forms_data
+    // library, which links the preview window.
+    void Preview(rpt::Report *Report);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -4,6 +4,7 @@
 #include "forms/preview/preview_icons.h"
 #include "forms/preview/preview_keys.h"
 #include "platform/report/viewer.h"
+#include "platform/ui/event_dispatch.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -17,6 +18,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
+#include <functional>
 
 TF_Preview *F_Preview = nullptr;
 
@@ -118,26 +120,37 @@ TF_Preview::TF_Preview(QWidget *owner) : QDialog(owner)
 
     createMenu();
 
-    connect(B_Sair, &QToolButton::clicked, this, [this] { B_SairClick(B_Sair); });
-    connect(B_Imprime, &QToolButton::clicked, this, [this] { B_ImprimeClick(B_Imprime); });
-    connect(SpeedButton3, &QToolButton::clicked, this, [this] { SpeedButton3Click(SpeedButton3); });
-    connect(SpeedButton4, &QToolButton::clicked, this, [this] { SpeedButton4Click(SpeedButton4); });
-    connect(SpeedButton5, &QToolButton::clicked, this, [this] { SpeedButton5Click(SpeedButton5); });
-    connect(SpeedButton6, &QToolButton::clicked, this, [this] { SpeedButton6Click(SpeedButton6); });
-    NumEdit1->OnEnter = [this](QObject *sender) { NumEdit1Enter(sender); };
-    NumEdit1->OnExit = [this](QObject *sender) { NumEdit1Exit(sender); };
-    NumEdit1->OnKeyDown = [this](QObject *sender, int &key, Qt::KeyboardModifiers shift) {
-        NumEdit1KeyDown(sender, key, shift);
+    // Errors of the report engine reach the application's error handler
+    // and the window stays open; none may leave an event handler.
+    const auto guarded = [](std::function<void()> handler) {
+        return [handler] { ui::runHandler(handler); };
     };
-    connect(ppViewer1, &rpt::Viewer::pageChange, this, [this] { ppViewer1PageChange(ppViewer1); });
+    connect(B_Sair, &QToolButton::clicked, this, guarded([this] { B_SairClick(B_Sair); }));
+    connect(B_Imprime, &QToolButton::clicked, this, guarded([this] { B_ImprimeClick(B_Imprime); }));
+    connect(SpeedButton3, &QToolButton::clicked, this,
+            guarded([this] { SpeedButton3Click(SpeedButton3); }));
+    connect(SpeedButton4, &QToolButton::clicked, this,
+            guarded([this] { SpeedButton4Click(SpeedButton4); }));
+    connect(SpeedButton5, &QToolButton::clicked, this,
+            guarded([this] { SpeedButton5Click(SpeedButton5); }));
+    connect(SpeedButton6, &QToolButton::clicked, this,
+            guarded([this] { SpeedButton6Click(SpeedButton6); }));
+    NumEdit1->OnEnter = [this](QObject *sender) { ui::runHandler([&] { NumEdit1Enter(sender); }); };
+    NumEdit1->OnExit = [this](QObject *sender) { ui::runHandler([&] { NumEdit1Exit(sender); }); };
+    NumEdit1->OnKeyDown = [this](QObject *sender, int &key, Qt::KeyboardModifiers shift) {
+        ui::runHandler([&] { NumEdit1KeyDown(sender, key, shift); });
+    };
+    connect(ppViewer1, &rpt::Viewer::pageChange, this,
+            guarded([this] { ppViewer1PageChange(ppViewer1); }));
     connect(ppViewer1, &rpt::Viewer::statusChange, this,
-            [this] { ppViewer1StatusChange(ppViewer1); });
+            guarded([this] { ppViewer1StatusChange(ppViewer1); }));
     connect(TamrikComboBox1, &QComboBox::currentIndexChanged, this,
-            [this] { TamrikComboBox1Change(TamrikComboBox1); });
-    connect(Imprime1, &QAction::triggered, this, [this] { Imprime1Click(Imprime1); });
-    connect(Irparapgina1, &QAction::triggered, this, [this] { Irparapgina1Click(Irparapgina1); });
-    connect(Zoom1, &QAction::triggered, this, [this] { Zoom1Click(Zoom1); });
-    connect(Sair1, &QAction::triggered, this, [this] { Sair1Click(Sair1); });
+            guarded([this] { TamrikComboBox1Change(TamrikComboBox1); }));
+    connect(Imprime1, &QAction::triggered, this, guarded([this] { Imprime1Click(Imprime1); }));
+    connect(Irparapgina1, &QAction::triggered, this,
+            guarded([this] { Irparapgina1Click(Irparapgina1); }));
+    connect(Zoom1, &QAction::triggered, this, guarded([this] { Zoom1Click(Zoom1); }));
+    connect(Sair1, &QAction::triggered, this, guarded([this] { Sair1Click(Sair1); }));
 
     // The page field comes first in tab order: it gets the focus on opening.
     setTabOrder(NumEdit1, TamrikComboBox1);

@@ -1,0 +1,117 @@
+#include "demo_database.h"
+#include "forms/query_data_source.h"
+#include "platform/report/report_fixtures.h"
+
+#include "db/query.h"
+#include "db/variant.h"
+
+#include <QDateTime>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+using rpt::test::BrazilianLocale;
+
+namespace {
+
+struct ReportOverQuery : testing::Test {
+    static void SetUpTestSuite() { demo = std::make_unique<DemoDatabase>(); }
+    static void TearDownTestSuite() { demo.reset(); }
+    static std::unique_ptr<DemoDatabase> demo;
+
+    BrazilianLocale locale;
+    erpdb::Query query;
+
+    ReportOverQuery()
+    {
+        query.setDatabaseName("Data_Base");
+        query.setSql({"SELECT SEQUENCIAL_ROMANEIO, DATA, NUMERO_CONTAINER",
+                      "FROM KELDA_VEN.ROMANEIO", "ORDER BY SEQUENCIAL_ROMANEIO"});
+    }
+
+    // The non-empty texts of a full run, in reading order.
+    static QStringList run(rpt::Report &report)
+    {
+        rpt::Generation generation(report);
+        generation.generateAll();
+        QStringList out;
+        for (const auto &placed : rpt::test::texts(generation.document()))
+            if (!placed.text.isEmpty())
+                out << placed.name + "=" + placed.text;
+        return out;
+    }
+};
+
+std::unique_ptr<DemoDatabase> ReportOverQuery::demo;
+
+TEST_F(ReportOverQuery, FieldValuesFormatsAndSumsReachThePage)
+{
+    // Numbers print through the field's display format when the layout has
+    // none, dates through the layout's format, NULL as nothing; the sum adds
+    // the numbers.
+    const QStringList expected = {
+        "ppNumero=48.001",         "ppData=30/11/2026 06:48", "ppNumero=48.002",
+        "ppData=02/12/2026 12:07", "ppContainer=CMAU7342908", "ppNumero=48.003",
+        "ppData=04/12/2026 14:00", "ppTotal=Total:144.006",
+    };
+    const struct {
+        const char *source;
+        std::function<std::unique_ptr<rpt::DataSource>(erpdb::Query &)> make;
+    } cases[] = {
+        {"fetched rows",
+         [](erpdb::Query &q) {
+             q.open();
+             q.fieldByName("SEQUENCIAL_ROMANEIO").setDisplayFormat("#,0");
+             return std::make_unique<QueryDataSource>(q);
+         }},
+        {"cursor",
+         [](erpdb::Query &q) {
+             auto source = std::make_unique<CursorDataSource>(q);
+             source->setDisplayFormat("sequencial_romaneio", "#,0");
+             return source;
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.source);
+        auto report = rpt::Report::fromFile(":/forms-tests/layouts/romaneios.json");
+        const auto source = c.make(query);
+        report->setDataSource(source.get());
+        EXPECT_EQ(run(*report), expected);
+        // A second run reads the rows again from the start.
+        EXPECT_EQ(run(*report), expected);
+        query.close();
+    }
+}
+
+TEST_F(ReportOverQuery, ACursorRunReadsTheStatementAsItStandsThen)
+{
+    auto report = rpt::Report::fromFile(":/forms-tests/layouts/romaneios.json");
+    CursorDataSource source(query);
+    report->setDataSource(&source);
+    ASSERT_EQ(run(*report).size(), 8);
+
+    // Other columns in another order, fewer rows.
+    query.setSql({"SELECT NUMERO_CONTAINER, DATA, SEQUENCIAL_ROMANEIO", "FROM KELDA_VEN.ROMANEIO",
+                  "WHERE SEQUENCIAL_ROMANEIO > 48001", "ORDER BY SEQUENCIAL_ROMANEIO"});
+    EXPECT_EQ(run(*report),
+              (QStringList{"ppNumero=48002", "ppData=02/12/2026 12:07", "ppContainer=CMAU7342908",
+                           "ppNumero=48003", "ppData=04/12/2026 14:00", "ppTotal=Total:96.005"}));
+}
+
+TEST(QueryValues, AsTheReportAndTheGridsTakeThem)
+{
+    EXPECT_FALSE(toQVariant(erpdb::Variant::null()).isValid());
+    EXPECT_FALSE(toQVariant(erpdb::Variant()).isValid());
+    const QVariant integer = toQVariant(erpdb::Variant(std::int64_t(48001)));
+    EXPECT_EQ(integer.typeId(), QMetaType::Double);
+    EXPECT_EQ(integer.toDouble(), 48001.0);
+    EXPECT_EQ(toQVariant(erpdb::Variant(2.5)).toDouble(), 2.5);
+    EXPECT_EQ(toQVariant(erpdb::Variant("Miúdos")).toString(), QString("Miúdos"));
+    // 2026-11-30 06:48:00 as a day count.
+    const QVariant date = toQVariant(erpdb::Variant::fromDateTime(46356 + (6 * 60 + 48) / 1440.0));
+    EXPECT_EQ(date.typeId(), QMetaType::QDateTime);
+    EXPECT_EQ(date.toDateTime(), QDateTime(QDate(2026, 11, 30), QTime(6, 48)));
+}
+
+} // namespace
