@@ -29,9 +29,9 @@ std::string readFile(const std::filesystem::path &path)
 }
 
 constexpr const char *baseTexts[] = {
-    "q_expedicao_analitico",      "q_expedicao_analitico_equipe",
-    "q_expedicao_sintetico",      "q_expedicao_sintetico_equipe",
-    "q_expedicao_sintetico_rast", "q_expedicao_sintetico_equipe_rast",
+    "expedicao_analitico",      "expedicao_analitico_equipe",
+    "expedicao_sintetico",      "expedicao_sintetico_equipe",
+    "expedicao_sintetico_rast", "expedicao_sintetico_equipe_rast",
 };
 
 // Each statement is translated for about this long.
@@ -70,8 +70,11 @@ int main(int argc, char **argv)
             continue;
         }
         const bool analytical = std::string(name).find("analitico") != std::string::npos;
-        const std::string sql =
-            base + readFile(dir / (analytical ? "analytical_tail.sql" : "synthetic_tail.sql"));
+        // The report closes the inner query, groups and orders it.
+        const std::string kind = analytical ? "analitico" : "sintetico";
+        const std::string sql = base + "\n" + readFile(dir / "fecha_consulta_interna.sql") + "\n"
+                                + readFile(dir / (kind + "_group_by.sql")) + "\n"
+                                + readFile(dir / (kind + "_order_by.sql"));
         const long lines = std::count(sql.begin(), sql.end(), '\n');
         try {
             erpdb::oracle::translate(sql, types, catalog); // warm-up, and a check

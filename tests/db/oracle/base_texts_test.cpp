@@ -14,10 +14,11 @@ namespace {
 
 std::string readFixture(const std::string &name)
 {
-    std::ifstream in(std::string(ORACLE_FIXTURES) + "/" + name);
+    std::ifstream in(std::string(SHIPPING_SQL_DIR) + "/" + name);
     std::stringstream text;
     text << in.rdbuf();
-    return text.str();
+    // The files hold lines without a final line break; more lines follow.
+    return text.str() + "\n";
 }
 
 struct BaseText {
