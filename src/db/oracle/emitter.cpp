@@ -1,4 +1,5 @@
 #include "emitter.h"
+#include "type_word.h"
 
 #include "db/ora_error.h"
 #include "functions.h"
@@ -9,22 +10,6 @@
 #include <set>
 
 namespace erpdb::oracle {
-
-namespace {
-
-const char *typeWord(SqlType t)
-{
-    switch (t) {
-    case SqlType::Number: return "NUMBER";
-    case SqlType::Date: return "DATE";
-    case SqlType::Blob: return "BLOB";
-    case SqlType::Text: return "CHAR";
-    case SqlType::Unknown: break;
-    }
-    return "NULL";
-}
-
-} // namespace
 
 std::string quoteIdentifier(const std::string &name)
 {

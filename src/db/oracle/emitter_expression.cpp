@@ -1,5 +1,6 @@
 // Expressions and conditions: Oracle's implicit conversions and NULL rules.
 #include "emitter.h"
+#include "type_word.h"
 
 #include "db/ora_error.h"
 #include "db/routines.h"
@@ -10,18 +11,6 @@
 namespace erpdb::oracle {
 
 namespace {
-
-const char *typeWord(SqlType t)
-{
-    switch (t) {
-    case SqlType::Number: return "NUMBER";
-    case SqlType::Date: return "DATE";
-    case SqlType::Blob: return "BLOB";
-    case SqlType::Text: return "CHAR";
-    case SqlType::Unknown: break;
-    }
-    return "NULL";
-}
 
 bool isEmptyText(const Expr &e)
 {

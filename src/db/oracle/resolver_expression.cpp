@@ -1,5 +1,6 @@
 // Names, routines and built-ins in expressions, and their types.
 #include "resolver.h"
+#include "type_word.h"
 
 #include "db/ora_error.h"
 #include "functions.h"
@@ -20,18 +21,6 @@ std::string joinNames(const std::vector<std::string> &names)
         out += n;
     }
     return out;
-}
-
-const char *typeWord(SqlType t)
-{
-    switch (t) {
-    case SqlType::Number: return "NUMBER";
-    case SqlType::Date: return "DATE";
-    case SqlType::Blob: return "BLOB";
-    case SqlType::Text: return "CHAR";
-    case SqlType::Unknown: break;
-    }
-    return "NULL";
 }
 
 } // namespace
