@@ -13,8 +13,10 @@
 #include "platform/ui/user_messages.h"
 
 #include "db/database.h"
+#include "db/display_format.h"
 
 #include <QApplication>
+#include <QLocale>
 #include <QPointer>
 
 #include <memory>
@@ -60,6 +62,17 @@ int languageParameter(const erpdb::Database &database)
     return ok ? language : ui::Portuguese;
 }
 
+// Fields show numbers with the separators of the user's locale.
+void useLocaleSeparators()
+{
+    const QLocale locale;
+    const auto single = [](const QString &text, char fallback) {
+        return text.size() == 1 && text[0].unicode() < 0x80 ? text[0].toLatin1() : fallback;
+    };
+    erpdb::setFormatSettings({single(locale.decimalPoint(), '.'),
+                              single(locale.groupSeparator(), ',')});
+}
+
 } // namespace
 
 void load()
@@ -68,6 +81,7 @@ void load()
     F_Erro = new TF_Erro();
     DataModule_Library = new TDataModule_Library();
     ui::setShortDateFormat(QStringLiteral("dd/MM/yyyy"));
+    useLocaleSeparators();
 }
 
 void DBSync(void *databaseHandle)
