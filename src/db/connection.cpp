@@ -13,7 +13,10 @@
 #include <cctype>
 #include <chrono>
 #include <ctime>
+#include <map>
+#include <memory>
 #include <mutex>
+#include <vector>
 
 namespace erpdb {
 
@@ -31,6 +34,16 @@ std::map<const void *, std::weak_ptr<Connection>> &liveConnections()
 {
     static std::map<const void *, std::weak_ptr<Connection>> connections;
     return connections;
+}
+
+// A handle is the address of a byte of its own that lives as long as the
+// process: no later connection can get the handle of a closed one, however
+// memory is reused.
+const void *newHandle()
+{
+    static std::vector<std::unique_ptr<char>> handles;
+    handles.push_back(std::make_unique<char>());
+    return handles.back().get();
 }
 
 std::function<double()> &installedServerClock()
@@ -105,7 +118,8 @@ std::shared_ptr<Connection> Connection::open(const std::string &path, const std:
     std::shared_ptr<Connection> connection(new Connection);
     connection->login(path, user, password);
     std::lock_guard lock(registryMutex);
-    liveConnections()[connection.get()] = connection;
+    connection->m_handle = newHandle();
+    liveConnections()[connection->m_handle] = connection;
     return connection;
 }
 
@@ -142,7 +156,7 @@ Connection::~Connection()
 {
     {
         std::lock_guard lock(registryMutex);
-        liveConnections().erase(this);
+        liveConnections().erase(m_handle);
     }
     if (m_db)
         sqlite3_close_v2(m_db);

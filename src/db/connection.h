@@ -48,7 +48,7 @@ public:
     Connection &operator=(const Connection &) = delete;
 
     // The opaque handle handed to hosts; see resolveHandle().
-    void *handle() { return this; }
+    void *handle() { return const_cast<void *>(m_handle); }
     // The live connection behind a handle, or nothing when the pointer is not
     // one this layer handed out (it is never dereferenced then).
     static std::shared_ptr<Connection> resolveHandle(const void *handle);
@@ -78,6 +78,7 @@ private:
 
     friend class Cursor;
     sqlite3 *m_db = nullptr;
+    const void *m_handle = nullptr;
     Session m_session;
     std::map<std::string, std::shared_ptr<const oracle::Translation>> m_cache;
 };

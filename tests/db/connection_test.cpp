@@ -173,6 +173,17 @@ TEST(CApi, ForeignPointersAreRefusedWithoutBeingTouched)
         << err;
     EXPECT_EQ(erpdb_close(conn), 0);
     EXPECT_EQ(erpdb_close(conn), -1) << "closed twice";
+
+    // A closed connection's handle stays refused, whatever memory the
+    // connections opened after it get.
+    for (int i = 0; i < 20; ++i) {
+        erpdb_conn *next = erpdb_open(file.path().c_str(), "u", "p", &err);
+        ASSERT_NE(next, nullptr);
+        EXPECT_NE(next, conn);
+        EXPECT_EQ(erpdb_exec(conn, "DELETE FROM ITEM", &err), -1);
+        erpdb_free(err);
+        EXPECT_EQ(erpdb_close(next), 0);
+    }
     EXPECT_EQ(erpdb_exec(conn, "DELETE FROM ITEM", nullptr), -1);
 
     auto check = Connection::open(file.path(), "u", "");
