@@ -27,6 +27,8 @@ bool hasAggregate(const Expr &e)
     return false;
 }
 
+} // namespace
+
 std::string joinNames(const std::vector<std::string> &names)
 {
     std::string out;
@@ -37,8 +39,6 @@ std::string joinNames(const std::vector<std::string> &names)
     }
     return out;
 }
-
-} // namespace
 
 std::string quotedName(const std::vector<std::string> &names)
 {

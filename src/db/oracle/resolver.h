@@ -44,6 +44,8 @@ private:
     std::map<std::string, std::optional<std::vector<ColumnInfo>>> m_tableCache;
 };
 
+// A.B: a dotted name as written.
+std::string joinNames(const std::vector<std::string> &names);
 // "A"."B" as Oracle quotes a dotted name in ORA-00904.
 std::string quotedName(const std::vector<std::string> &names);
 

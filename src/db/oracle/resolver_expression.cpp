@@ -10,21 +10,6 @@
 
 namespace erpdb::oracle {
 
-namespace {
-
-std::string joinNames(const std::vector<std::string> &names)
-{
-    std::string out;
-    for (const auto &n : names) {
-        if (!out.empty())
-            out += '.';
-        out += n;
-    }
-    return out;
-}
-
-} // namespace
-
 bool Resolver::bindColumn(Expr &e, const Scope &scope)
 {
     const auto &names = e.names;
