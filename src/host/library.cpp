@@ -1,6 +1,6 @@
 #include "library.h"
 
-#include "common_routines.h"
+#include "common/common_routines.h"
 #include "tdatamodule_library.h"
 
 #include "errors/tf_erro.h"

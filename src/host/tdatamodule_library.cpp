@@ -1,6 +1,6 @@
 #include "tdatamodule_library.h"
 
-#include "common_routines.h"
+#include "common/common_routines.h"
 #include "deployment_settings.h"
 
 #include "platform/ui/language_dispatcher.h"
@@ -15,6 +15,12 @@
 
 #include <algorithm>
 #include <stdexcept>
+
+// Outside any namespace: Q_INIT_RESOURCE declares a global function.
+static void initHostResources()
+{
+    Q_INIT_RESOURCE(host);
+}
 
 namespace {
 

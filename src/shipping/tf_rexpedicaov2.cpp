@@ -1,6 +1,6 @@
 #include "tf_rexpedicaov2.h"
 
-#include "host/common_routines.h"
+#include "common/common_routines.h"
 
 #include "platform/ui/sql_resource.h"
 

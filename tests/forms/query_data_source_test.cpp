@@ -1,4 +1,4 @@
-#include "demo_database.h"
+#include "support/demo_database.h"
 #include "forms/query_data_source.h"
 #include "platform/report/report_fixtures.h"
 
@@ -16,9 +16,9 @@ using rpt::test::BrazilianLocale;
 namespace {
 
 struct ReportOverQuery : testing::Test {
-    static void SetUpTestSuite() { demo = std::make_unique<DemoDatabase>(); }
+    static void SetUpTestSuite() { demo = std::make_unique<AttachedDemoDatabase>(); }
     static void TearDownTestSuite() { demo.reset(); }
-    static std::unique_ptr<DemoDatabase> demo;
+    static std::unique_ptr<AttachedDemoDatabase> demo;
 
     BrazilianLocale locale;
     erpdb::Query query;
@@ -43,7 +43,7 @@ struct ReportOverQuery : testing::Test {
     }
 };
 
-std::unique_ptr<DemoDatabase> ReportOverQuery::demo;
+std::unique_ptr<AttachedDemoDatabase> ReportOverQuery::demo;
 
 TEST_F(ReportOverQuery, FieldValuesFormatsAndSumsReachThePage)
 {

@@ -1,4 +1,4 @@
-#include "demo_database.h"
+#include "support/demo_database.h"
 #include "forms/consult_form5.h"
 #include "forms/query_table_model.h"
 #include "platform/ui/data_grid.h"
@@ -39,9 +39,9 @@ public:
 
 class QueryGrid : public testing::Test {
 protected:
-    static void SetUpTestSuite() { demo = std::make_unique<DemoDatabase>(); }
+    static void SetUpTestSuite() { demo = std::make_unique<AttachedDemoDatabase>(); }
     static void TearDownTestSuite() { demo.reset(); }
-    static std::unique_ptr<DemoDatabase> demo;
+    static std::unique_ptr<AttachedDemoDatabase> demo;
 
     void show(std::vector<std::string> sql)
     {
@@ -67,7 +67,7 @@ protected:
     std::unique_ptr<LinesConsult> form;
 };
 
-std::unique_ptr<DemoDatabase> QueryGrid::demo;
+std::unique_ptr<AttachedDemoDatabase> QueryGrid::demo;
 
 TEST_F(QueryGrid, ShowsTheQueryAndTitleClicksReorderItsRows)
 {

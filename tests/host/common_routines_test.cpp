@@ -1,7 +1,7 @@
 // The common database routines on the demo database.
-#include "host/common_routines.h"
+#include "common/common_routines.h"
 
-#include "demo_database.h"
+#include "support/demo_database.h"
 
 #include "db/database.h"
 #include "db/query.h"

@@ -1,10 +1,10 @@
 // The library's entry points as the host drives them, on the demo database.
 #include "host/library.h"
 
-#include "demo_database.h"
+#include "support/demo_database.h"
 
 #include "errors/tf_erro.h"
-#include "host/common_routines.h"
+#include "common/common_routines.h"
 #include "host/tdatamodule_library.h"
 #include "shipping/tf_rexpedicaov2.h"
 

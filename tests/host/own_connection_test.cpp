@@ -2,9 +2,9 @@
 // deployment settings and prepares its session.
 #include "host/library.h"
 
-#include "demo_database.h"
+#include "support/demo_database.h"
 
-#include "host/common_routines.h"
+#include "common/common_routines.h"
 #include "host/tdatamodule_library.h"
 
 #include "db/database.h"

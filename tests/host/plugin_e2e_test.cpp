@@ -1,6 +1,6 @@
 // The built plug-in loaded with dlopen, as a host loads it: only its three
 // exports are reachable; what it does is seen in the database and on screen.
-#include "demo_database.h"
+#include "support/demo_database.h"
 
 #include "host/expedicao.h"
 #include "support/modal_driver.h"

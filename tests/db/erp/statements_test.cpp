@@ -208,24 +208,24 @@ TEST_F(ErpStatements, FormAndPickerStatements)
 
 TEST_F(ErpStatements, HostStatements)
 {
-    EXPECT_EQ(m_manager.run(readSql("host/sql/get_empresa.sql")).at(0, "EMPRESA"),
+    EXPECT_EQ(m_manager.run(readSql("common/sql/get_empresa.sql")).at(0, "EMPRESA"),
               Variant(std::int64_t{regionCompany}));
-    EXPECT_EQ(m_manager.run(readSql("host/sql/get_usuario.sql")).at(0, "USER"), Variant("GERENTE"));
-    EXPECT_EQ(m_manager.run(readSql("host/sql/get_data_servidor.sql")).rows.size(), 1u);
-    EXPECT_EQ(m_manager.run(readSql("host/sql/get_nome_empresa.sql"), {{"EMPRESA", Variant(1.0)}})
+    EXPECT_EQ(m_manager.run(readSql("common/sql/get_usuario.sql")).at(0, "USER"), Variant("GERENTE"));
+    EXPECT_EQ(m_manager.run(readSql("common/sql/get_data_servidor.sql")).rows.size(), 1u);
+    EXPECT_EQ(m_manager.run(readSql("common/sql/get_nome_empresa.sql"), {{"EMPRESA", Variant(1.0)}})
                   .at(0, "NOME"),
               Variant("Frigorífico Boi Dourado Ltda"));
-    EXPECT_EQ(m_manager.run(readSql("host/sql/get_logotipo.sql")).rows.size(), 1u);
+    EXPECT_EQ(m_manager.run(readSql("common/sql/get_logotipo.sql")).rows.size(), 1u);
     m_manager.run(readSql("host/sql/set_role_prefix.sql") + demo::rolePassword);
     EXPECT_EQ(m_manager.session().enabledRoles.count(demo::roleName), 1u);
 
     sqlite3_exec(m_manager.db(), R"(INSERT INTO "KELDA.KELDA_SESSION" (NAME, C_VALUE, N_VALUE)
         VALUES ('*BDE*USER NAME', 'GERENTE', 2), ('*BDE*LANGUAGE', '3', 1), ('OUTRO', 'x', 0))",
                  nullptr, nullptr, nullptr);
-    const auto handOver = m_manager.run(readSql("host/sql/le_parametros_sessao.sql"));
+    const auto handOver = m_manager.run(readSql("common/sql/le_parametros_sessao.sql"));
     ASSERT_EQ(handOver.rows.size(), 2u);
     EXPECT_EQ(handOver.at(0, "NAME"), Variant("*BDE*LANGUAGE"));
-    m_manager.run(readSql("host/sql/apaga_parametros_sessao.sql"));
+    m_manager.run(readSql("common/sql/apaga_parametros_sessao.sql"));
     EXPECT_EQ(m_manager.run("select count(*) n from kelda.kelda_session").at(0, "N"),
               Variant(std::int64_t{1}));
 }

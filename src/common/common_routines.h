@@ -45,8 +45,6 @@ double GetDataServidor();
 // without searching the inserted text again; an empty antigo is never found.
 std::string SubstituiTexto(const std::string &texto, const std::string &antigo,
                            const std::string &novo);
-// Registers the SQL texts and settings the host routines read.
-void initHostResources();
 
 // Reads and consumes the host's hand-over rows: "name=value" lines in the
 // rows' order, each ended by CR LF.

@@ -6,9 +6,10 @@
 
 #include <QByteArray>
 
-void initHostResources()
+// Outside any namespace: Q_INIT_RESOURCE declares a global function.
+static void initCommonResources()
 {
-    Q_INIT_RESOURCE(host);
+    Q_INIT_RESOURCE(common);
 }
 
 namespace {
@@ -20,10 +21,10 @@ constexpr const char *kConnection = "Data_Base";
 std::unique_ptr<erpdb::Query> routineQuery(const char *resource,
                                            const char *connection = kConnection)
 {
-    initHostResources();
+    initCommonResources();
     auto query = std::make_unique<erpdb::Query>();
     query->setDatabaseName(connection);
-    query->setSql(ui::sqlResourceLines(QString(":/sql/host/") + resource + ".sql"));
+    query->setSql(ui::sqlResourceLines(QString(":/sql/common/") + resource + ".sql"));
     return query;
 }
 
@@ -132,7 +133,7 @@ std::string LeParametrosSessao()
         const std::string name = SubstituiTexto(query->fieldByName("NAME").asString(), "*BDE*", "");
         lines += name + "=" + query->fieldByName("C_VALUE").asString() + "\r\n";
     }
-    query->setSql(ui::sqlResourceLines(":/sql/host/apaga_parametros_sessao.sql"));
+    query->setSql(ui::sqlResourceLines(":/sql/common/apaga_parametros_sessao.sql"));
     query->execSql();
     return lines;
 }

@@ -2,6 +2,7 @@
 
 #include "support/temp_path.h"
 
+#include "db/database.h"
 #include "db/erp/demo_data.h"
 #include "db/erp/demo_settings.h"
 #include "db/erpdb.h"
@@ -12,16 +13,18 @@
 #include <utility>
 #include <vector>
 
-// A small demo ERP database for the tests of one process, and connections
-// to it opened as the host opens them.
+// A small demo ERP database for the tests of one process (the same seed
+// gives the same data), and connections to it opened as the host opens them.
 class DemoDatabase {
 public:
-    DemoDatabase() : m_path(uniqueTempPath("host_demo.db"))
+    explicit DemoDatabase(int boxes = 400) : m_path(uniqueTempPath("demo.db"))
     {
         std::filesystem::remove(m_path);
-        erpdb::erp::createDemoDatabase(m_path, {400, 1, erpdb::erp::PasswordCost::Minimum});
+        erpdb::erp::createDemoDatabase(m_path, {boxes, 1, erpdb::erp::PasswordCost::Minimum});
     }
     ~DemoDatabase() { std::filesystem::remove(m_path); }
+    DemoDatabase(const DemoDatabase &) = delete;
+    DemoDatabase &operator=(const DemoDatabase &) = delete;
 
     const std::string &path() const { return m_path; }
 
@@ -40,6 +43,31 @@ public:
 
 private:
     std::string m_path;
+};
+
+// A demo database with the database component "Data_Base" attached to a
+// connection of the given user (the demo manager by default), as the host
+// hands its connection over.
+class AttachedDemoDatabase : public DemoDatabase {
+public:
+    explicit AttachedDemoDatabase(int boxes = 200, const char *user = erpdb::erp::demo::managerUser,
+                                  const char *password = erpdb::erp::demo::managerPassword)
+        : DemoDatabase(boxes), m_handle(open(user, password))
+    {
+        m_database.attachHandle(m_handle);
+    }
+    ~AttachedDemoDatabase()
+    {
+        m_database.detachHandle();
+        erpdb_close(m_handle);
+    }
+
+    erpdb_conn *handle() const { return m_handle; }
+    erpdb::Database &database() { return m_database; }
+
+private:
+    erpdb_conn *m_handle = nullptr;
+    erpdb::Database m_database{"Data_Base"};
 };
 
 // Runs a statement with text parameters on a host connection.
