@@ -109,9 +109,10 @@ struct RowValues {
     const std::vector<qlonglong> &lineCodes;
 };
 
-std::string lineParam(std::size_t index)
+// The line codes' parameters: the row's prefix numbered from 1.
+std::string lineParam(const FilterRowSql &row, std::size_t index)
 {
-    return "LINHA_" + std::to_string(index + 1);
+    return row.param.region + std::to_string(index + 1);
 }
 
 void bindRow(Statement &statement, const FilterRowSql &row, const RowValues &values)
@@ -135,8 +136,8 @@ void bindRow(Statement &statement, const FilterRowSql &row, const RowValues &val
     }
     case ParamKind::LineCodes:
         for (std::size_t i = 0; i < values.lineCodes.size(); ++i)
-            statement.bind(
-                {lineParam(i), row.type, erpdb::Variant(static_cast<double>(values.lineCodes[i]))});
+            statement.bind({lineParam(row, i), row.type,
+                            erpdb::Variant(static_cast<double>(values.lineCodes[i]))});
         break;
     }
 }
@@ -149,7 +150,7 @@ std::vector<std::string> conditionLines(const FilterRowSql &row, const char *sou
         return sqlLines(source);
     std::string line = std::string("  AND ") + source + " IN (";
     for (std::size_t i = 0; i < values.lineCodes.size(); ++i)
-        line += (i ? ", :" : ":") + lineParam(i);
+        line += (i ? ", :" : ":") + lineParam(row, i);
     return {line + ")"};
 }
 
