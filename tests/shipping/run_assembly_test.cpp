@@ -131,6 +131,16 @@ void expectParams(const Statement &statement, const std::vector<Expected> &expec
     }
 }
 
+// A case's name as a test name: letters and digits, the rest as '_'.
+template <typename Case> std::string caseName(const ::testing::TestParamInfo<Case> &info)
+{
+    std::string name = info.param.name;
+    for (char &ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch)))
+            ch = '_';
+    return name;
+}
+
 // --- Whole statements
 
 struct StatementCase {
@@ -288,13 +298,7 @@ TEST_P(DetailStatement, LinesAndParameters)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DetailStatement, ::testing::ValuesIn(statementCases),
-                         [](const auto &info) {
-                             std::string name = info.param.name;
-                             for (char &ch : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
-                                     ch = '_';
-                             return name;
-                         });
+                         caseName<StatementCase>);
 
 TEST(DetailStatement, OrderDetailsReplaceTheMarkerOnlyInSyntheticRuns)
 {
@@ -473,13 +477,7 @@ TEST_P(FilterLines, DetailAndSummary)
     expectParams(run.plan.detail, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, FilterLines, ::testing::ValuesIn(filterCases), [](const auto &info) {
-    std::string name = info.param.name;
-    for (char &ch : name)
-        if (!std::isalnum(static_cast<unsigned char>(ch)))
-            ch = '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Rows, FilterLines, ::testing::ValuesIn(filterCases), caseName<FilterCase>);
 
 TEST(SummaryStatement, ScopedByCompanyAndTheModesVisibilityRule)
 {
@@ -643,13 +641,7 @@ TEST_P(Checks, FirstFailure)
     EXPECT_EQ(run.failure->focus, QString::fromUtf8(c.focus));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Checks, ::testing::ValuesIn(checkCases), [](const auto &info) {
-    std::string name = info.param.name;
-    for (char &ch : name)
-        if (!std::isalnum(static_cast<unsigned char>(ch)))
-            ch = '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Cases, Checks, ::testing::ValuesIn(checkCases), caseName<CheckCase>);
 
 // --- Base text choice and layout switches
 
