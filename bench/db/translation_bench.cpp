@@ -1,10 +1,10 @@
-// Translation time per statement, before caching: each of the shipping
-// report's base texts, closed with its report type's grouping and ordering
-// lines, translated against an ERP schema many times.
-//
-// usage: translation_bench [DIR]   (DIR holds the base texts as .sql files)
+// Translation time per statement, before caching: the shipping report's
+// detail statement on each of its six base texts (one load, closed with the
+// report type's grouping and ordering lines, as the run assembles it),
+// translated against an ERP schema many times.
 #include "db/erp/demo_data.h"
 #include "db/oracle/translator.h"
+#include "shipping/run_assembly.h"
 
 #include <sqlite3.h>
 
@@ -12,27 +12,31 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
-std::string readFile(const std::filesystem::path &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-constexpr const char *baseTexts[] = {
-    "expedicao_analitico",      "expedicao_analitico_equipe",
-    "expedicao_sintetico",      "expedicao_sintetico_equipe",
-    "expedicao_sintetico_rast", "expedicao_sintetico_equipe_rast",
+struct BaseChoice {
+    shipping::ReportType type;
+    const char *mode; // the company's order-entry filter: "R" region, else team
+    bool traceability;
 };
+
+constexpr BaseChoice baseTexts[] = {
+    {shipping::ReportType::Analitico, "R", false}, {shipping::ReportType::Analitico, "", false},
+    {shipping::ReportType::Sintetico, "R", false}, {shipping::ReportType::Sintetico, "", false},
+    {shipping::ReportType::Sintetico, "R", true},  {shipping::ReportType::Sintetico, "", true},
+};
+
+erpdb::SqlType sqlType(shipping::ParamType type)
+{
+    switch (type) {
+    case shipping::ParamType::Float: return erpdb::SqlType::Number;
+    case shipping::ParamType::String: return erpdb::SqlType::Text;
+    default: return erpdb::SqlType::Date;
+    }
+}
 
 // Each statement is translated for about this long.
 // CPU time of this thread: steadier than wall time on a shared machine.
@@ -48,34 +52,31 @@ constexpr double aimMicroseconds = 1000;
 
 } // namespace
 
-int main(int argc, char **argv)
+int main()
 {
-    const std::filesystem::path dir = argc > 1 ? argv[1] : ERPDB_BASE_QUERY_DIR;
     sqlite3 *db = nullptr;
     sqlite3_open(":memory:", &db);
     erpdb::erp::createSchema(db);
     const erpdb::oracle::SqliteCatalog catalog(db);
-    const std::map<std::string, erpdb::SqlType> types{{"EMPRESA", erpdb::SqlType::Number},
-                                                      {"QUEBRA", erpdb::SqlType::Number}};
 
     std::printf("CPU time per translation\n");
     std::printf("%-36s %6s %10s %10s %8s\n", "statement", "lines", "median us", "min us", "runs");
     int failures = 0;
     double worst = 0;
-    for (const char *name : baseTexts) {
-        const std::string base = readFile(dir / (std::string(name) + ".sql"));
-        if (base.empty()) {
-            std::printf("%-36s missing in %s\n", name, dir.c_str());
-            ++failures;
-            continue;
-        }
-        const bool analytical = std::string(name).find("analitico") != std::string::npos;
-        // The report closes the inner query, groups and orders it.
-        const std::string kind = analytical ? "analitico" : "sintetico";
-        const std::string sql = base + "\n" + readFile(dir / "fecha_consulta_interna.sql") + "\n"
-                                + readFile(dir / (kind + "_group_by.sql")) + "\n"
-                                + readFile(dir / (kind + "_order_by.sql"));
-        const long lines = std::count(sql.begin(), sql.end(), '\n');
+    for (const BaseChoice &choice : baseTexts) {
+        shipping::FilterState state;
+        state.empresa = 1;
+        state.filtroDigitacaoPedido = QString::fromLatin1(choice.mode);
+        state.tipo = choice.type;
+        state.codRastreabilidade = choice.traceability;
+        state.romaneio = {true, 1, {}};
+        const shipping::RunPlan plan = shipping::assembleRun(state).plan;
+        const char *name = plan.base->name;
+        const std::string sql = plan.detail.text();
+        std::map<std::string, erpdb::SqlType> types;
+        for (const auto &p : plan.detail.params)
+            types[p.name] = sqlType(p.type);
+        const long lines = static_cast<long>(plan.detail.lines.size());
         try {
             erpdb::oracle::translate(sql, types, catalog); // warm-up, and a check
         } catch (const std::exception &e) {

@@ -1,12 +1,20 @@
 // Measures `erpdb create` at a million boxes (time and file size) and the
-// shipping report's analytical and synthetic base texts on that file, for one
-// load and for one month of one company, with the plan SQLite chose for each.
+// shipping report's runs on that file, analytical and synthetic, for one load
+// and for one month of one company: the query assembly, then the detail and
+// the slaughter summary opened through the database layer, beside SQLite
+// alone stepping the same translated statements and reading every column,
+// with the plan SQLite chose for each detail statement.
+#include "db/database.h"
 #include "db/datetime.h"
 #include "db/erp/demo_data.h"
 #include "db/erp/demo_settings.h"
 #include "db/erp/oracle_runner.h"
 #include "db/erp/report_texts.h"
+#include "db/erpdb.h"
 #include "db/oracle/translator.h"
+#include "db/query.h"
+#include "platform/ui/date_format.h"
+#include "shipping/run_assembly.h"
 
 #include <algorithm>
 #include <chrono>
@@ -32,21 +40,6 @@ struct Query {
     std::string sql;
     std::map<std::string, Variant> params;
 };
-
-Query report(const std::string &base, bool synthetic, const std::string &filterFile,
-             std::map<std::string, Variant> params, const std::string &name)
-{
-    std::string sql = readSql("shipping/sql/" + base) + "\n" + readSql("shipping/sql/" + filterFile)
-                      + "\n" + readSql("shipping/sql/fecha_consulta_interna.sql");
-    for (const char *tail :
-         synthetic ? std::vector<const char *>{"sintetico_group_by.sql", "sintetico_order_by.sql"}
-                   : std::vector<const char *>{"analitico_group_by.sql", "analitico_order_by.sql"})
-        sql += "\n" + readSql(std::string("shipping/sql/") + tail);
-    params["EMPRESA"] = Variant(1.0);
-    if (synthetic)
-        params["QUEBRA"] = Variant(0.0);
-    return {name, sql, params};
-}
 
 std::map<std::string, SqlType> parameterTypes(const Query &q)
 {
@@ -74,7 +67,7 @@ void bindAll(sqlite3_stmt *stmt, const oracle::SqliteStatement &statement, const
     }
 }
 
-void printPlan(sqlite3 *db, const oracle::SqliteStatement &statement, const Query &q)
+bool printPlan(sqlite3 *db, const oracle::SqliteStatement &statement, const Query &q)
 {
     sqlite3_stmt *stmt = nullptr;
     sqlite3_prepare_v2(db, ("EXPLAIN QUERY PLAN " + statement.sql).c_str(), -1, &stmt, nullptr);
@@ -88,40 +81,98 @@ void printPlan(sqlite3 *db, const oracle::SqliteStatement &statement, const Quer
             boxScan = true;
     }
     sqlite3_finalize(stmt);
-    std::printf("    full scan of the box table: %s\n", boxScan ? "YES" : "no");
+    return boxScan;
 }
 
-// Translation once (the database layer caches it per text), then five runs
-// of the SQLite statement: prepare, bind, step through every row.
-void timeQuery(erp::test::OracleRunner &runner, const Query &q)
+constexpr int runs = 5;
+
+double median(std::vector<double> values)
 {
-    auto start = Clock::now();
-    const auto translation =
-        oracle::translate(q.sql, parameterTypes(q), oracle::SqliteCatalog(runner.db()));
-    const double translateMs = seconds(start) * 1000;
-    const auto &statement = translation.statements.front();
-    std::vector<double> runs, cpu;
-    std::size_t rows = 0;
-    for (int i = 0; i < 5; ++i) {
-        start = Clock::now();
-        const std::clock_t cpuStart = std::clock();
-        sqlite3_stmt *stmt = nullptr;
-        sqlite3_prepare_v2(runner.db(), statement.sql.c_str(), -1, &stmt, nullptr);
-        bindAll(stmt, statement, q);
-        rows = 0;
-        while (sqlite3_step(stmt) == SQLITE_ROW)
-            ++rows;
-        sqlite3_finalize(stmt);
-        runs.push_back(seconds(start) * 1000);
-        cpu.push_back(1000.0 * static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC);
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// SQLite alone: prepare, bind, step through every row reading every column.
+double sqliteMs(sqlite3 *db, const oracle::SqliteStatement &statement, const Query &q,
+                std::size_t &rows)
+{
+    const auto start = Clock::now();
+    sqlite3_stmt *stmt = nullptr;
+    sqlite3_prepare_v2(db, statement.sql.c_str(), -1, &stmt, nullptr);
+    bindAll(stmt, statement, q);
+    rows = 0;
+    const int columns = sqlite3_column_count(stmt);
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        for (int c = 0; c < columns; ++c)
+            sqlite3_column_value(stmt, c);
+        ++rows;
     }
-    std::sort(runs.begin(), runs.end());
-    std::sort(cpu.begin(), cpu.end());
-    // CPU time as well: on a shared machine the wall time also counts waiting.
-    std::printf("%-24s %7zu rows  median %8.1f ms wall, %8.1f ms CPU  (wall min %.1f, max %.1f "
-                "of 5 runs; translation %.1f ms)\n",
-                q.name.c_str(), rows, runs[2], cpu[2], runs.front(), runs.back(), translateMs);
-    printPlan(runner.db(), statement, q);
+    sqlite3_finalize(stmt);
+    return seconds(start) * 1000;
+}
+
+// The database layer: the statement and typed parameters set on a query,
+// opened (every row read), as the report's datasets are.
+double layerMs(const shipping::Statement &statement, std::size_t &rows)
+{
+    const auto start = Clock::now();
+    erpdb::Query query;
+    query.setDatabaseName("Data_Base");
+    statement.applyTo(query);
+    query.open();
+    rows = static_cast<std::size_t>(query.recordCount());
+    return seconds(start) * 1000;
+}
+
+struct Run {
+    std::string name;
+    shipping::FilterState state;
+};
+
+// One run: assembly, then detail and summary through the layer, then the
+// same translated statements on SQLite alone; medians of five, after one
+// warm-up that also fills the layer's translation cache.
+void timeRun(erp::test::OracleRunner &runner, const Run &run)
+{
+    std::vector<double> assembly, layer, alone, detailLayer, detailAlone;
+    shipping::RunPlan plan;
+    std::size_t detailRows = 0, summaryRows = 0;
+    std::vector<Query> queries;
+    std::vector<oracle::SqliteStatement> statements;
+    for (int i = 0; i <= runs; ++i) {
+        auto start = Clock::now();
+        plan = shipping::assembleRun(run.state).plan;
+        const double assembled = seconds(start) * 1000;
+        const double detail = layerMs(plan.detail, detailRows);
+        const double opened = detail + layerMs(plan.summary, summaryRows);
+        if (queries.empty()) {
+            for (const shipping::Statement *s : {&plan.detail, &plan.summary}) {
+                Query q{run.name, s->text(), s->values()};
+                statements.push_back(
+                    oracle::translate(q.sql, parameterTypes(q), oracle::SqliteCatalog(runner.db()))
+                        .statements.front());
+                queries.push_back(std::move(q));
+            }
+        }
+        std::size_t rows = 0;
+        const double sqliteDetail = sqliteMs(runner.db(), statements[0], queries[0], rows);
+        const double sqlite = sqliteDetail + sqliteMs(runner.db(), statements[1], queries[1], rows);
+        if (i == 0)
+            continue;
+        assembly.push_back(assembled);
+        layer.push_back(assembled + opened);
+        alone.push_back(sqlite);
+        detailLayer.push_back(detail);
+        detailAlone.push_back(sqliteDetail);
+    }
+    const double layerMedian = median(layer), sqliteMedian = median(alone);
+    std::printf("%-22s %7zu rows, %5zu lots  assembly %5.2f ms  assembly+layer %7.1f ms  "
+                "SQLite alone %7.1f ms  ratio %.2f (detail alone: %.1f / %.1f ms, ratio %.2f)\n",
+                run.name.c_str(), detailRows, summaryRows, median(assembly), layerMedian,
+                sqliteMedian, layerMedian / sqliteMedian, median(detailLayer), median(detailAlone),
+                median(detailLayer) / median(detailAlone));
+    const bool boxScan = printPlan(runner.db(), statements.front(), queries.front());
+    std::printf("    full scan of the box table: %s\n", boxScan ? "YES" : "no");
 }
 
 } // namespace
@@ -153,27 +204,45 @@ int main(int argc, char **argv)
     runner.run(readSql("host/sql/set_nls_parameters.sql"));
     const auto pick = runner.run(R"(SELECT MAX(SEQUENCIAL_ROMANEIO) ROM, MAX(DATA) ULTIMA
                                       FROM KELDA_VEN.ROMANEIO WHERE CODIGO_EMPRESA = 1)");
-    const double load = pick.at(0, "ROM").toDouble();
+    const double loadNumber = pick.at(0, "ROM").toDouble();
     const double last = Variant(pick.at(0, "ULTIMA").toString()).toDateTime();
-    const double monthEnd = std::floor(last) + 0.99999, monthStart = std::floor(last) - 30;
-    std::printf("company 1, load %.0f; month %s to %s\n\n", load,
+    const double monthStart = std::floor(last) - 30;
+    std::printf("company 1, load %.0f; billed %s to %s\n\n", loadNumber,
                 Variant::fromDateTime(monthStart).toString().c_str(),
-                Variant::fromDateTime(monthEnd).toString().c_str());
-    const std::map<std::string, Variant> oneLoad = {{"SEQ_ROM", Variant(load)}};
-    const std::map<std::string, Variant> oneMonth = {
-        {"DT_FATURA_INI", Variant::fromDateTime(monthStart)},
-        {"DT_FATURA_FIM", Variant::fromDateTime(monthEnd)}};
-    const std::vector<Query> queries = {
-        report("expedicao_analitico.sql", false, "filtro_romaneio.sql", oneLoad,
-               "analytical, one load"),
-        report("expedicao_sintetico.sql", true, "filtro_romaneio.sql", oneLoad,
-               "synthetic, one load"),
-        report("expedicao_analitico.sql", false, "filtro_faturamento.sql", oneMonth,
-               "analytical, one month"),
-        report("expedicao_sintetico.sql", true, "filtro_faturamento.sql", oneMonth,
-               "synthetic, one month"),
+                Variant::fromDateTime(std::floor(last)).toString().c_str());
+    // The layer's own connection to the same file, prepared as the host does.
+    char *error = nullptr;
+    erpdb_conn *handle =
+        erpdb_open(path.c_str(), erp::demo::managerUser, erp::demo::managerPassword, &error);
+    if (!handle) {
+        std::printf("cannot open %s: %s\n", path.c_str(), error);
+        return 1;
+    }
+    erpdb_exec(handle, "BEGIN KELDA.SET_NLS_PARAMETERS; END;", &error);
+    erpdb::Database database("Data_Base");
+    database.attachHandle(handle);
+
+    const auto state = [](shipping::ReportType type) {
+        shipping::FilterState s;
+        s.empresa = 1;
+        s.filtroDigitacaoPedido = QStringLiteral("R");
+        s.tipo = type;
+        return s;
     };
-    for (const auto &q : queries)
-        timeQuery(runner, q);
+    std::vector<Run> plans;
+    for (auto type : {shipping::ReportType::Analitico, shipping::ReportType::Sintetico}) {
+        const char *kind = type == shipping::ReportType::Analitico ? "analytical" : "synthetic";
+        Run load{std::string(kind) + ", one load", state(type)};
+        load.state.romaneio = {true, loadNumber, {}};
+        Run month{std::string(kind) + ", one month", state(type)};
+        month.state.faturamento = {true, ui::dayCountToDateTime(monthStart),
+                                   ui::dayCountToDateTime(std::floor(last))};
+        plans.push_back(std::move(load));
+        plans.push_back(std::move(month));
+    }
+    for (const auto &run : plans)
+        timeRun(runner, run);
+    database.detachHandle();
+    erpdb_close(handle);
     return 0;
 }

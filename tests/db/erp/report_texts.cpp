@@ -1,5 +1,8 @@
 #include "db/erp/report_texts.h"
 
+#include "platform/ui/date_format.h"
+#include "shipping/run_assembly.h"
+
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -78,75 +81,64 @@ SELECT IPL.NUMERO_CAIXA, PED.SEQUENCIAL_ROMANEIO, PED.SEQUENCIAL_PEDIDO,
             dayCount(r.at(0, "PRODUCAO").toString())};
 }
 
-Assembled assembleReport(const std::string &baseFile, bool teamMode, bool synthetic, int company,
-                         const SampleBox *box, bool traceability)
+shipping::FilterState reportState(bool teamMode, bool synthetic, int company, const SampleBox *box,
+                                  bool traceability)
 {
-    Assembled a{readSql("shipping/sql/" + baseFile), {{"EMPRESA", Variant(double(company))}}};
-    if (synthetic)
-        a.params["QUEBRA"] = Variant(0.0);
-    const auto add = [&](const char *file) {
-        a.sql += "\n" + readSql("shipping/sql/" + std::string(file));
-    };
-    if (box) {
-        add(teamMode ? "filtro_equipe.sql" : "filtro_regiao.sql");
-        a.params[teamMode ? "ID_EQUIPE_VENDA" : "SEQUENCIAL_REGIAO_VENDA"] =
-            Variant(teamMode ? box->team : box->region);
-        add("filtro_romaneio.sql");
-        a.params["SEQ_ROM"] = Variant(box->load);
-        add("filtro_pedido.sql");
-        a.params["SEQ_PED"] = Variant(box->order);
-        if (synthetic)
-            a.sql = replaceAll(a.sql, "/*DETALHES*/", readSql("shipping/sql/detalhes_pedido.sql"));
-        add("filtro_agente.sql");
-        a.params["COD_REP"] = Variant(box->agent);
-        add("filtro_cliente.sql");
-        a.params["COD_CLI"] = Variant(box->customer);
-        add("filtro_produto.sql");
-        a.params["COD_PROD"] = Variant(box->product);
-        // The line condition is built by the run: one bound number per code.
-        a.sql += "\n  AND LIN.CODIGO_LINHA IN (:LINHA_1, :LINHA_2)";
-        a.params["LINHA_1"] = Variant(box->line);
-        a.params["LINHA_2"] = Variant(999.0);
-        if (!synthetic) {
-            add("filtro_caixa.sql");
-            a.params["CAIXA"] = Variant(box->box);
-        }
-        add("filtro_etiqueta.sql");
-        a.params["DT_ETQ_INI"] = Variant::fromDateTime(box->labelDay);
-        a.params["DT_ETQ_FIM"] = Variant::fromDateTime(box->labelDay);
-        add("filtro_movimento.sql");
-        a.params["DT_MOVIM_INI"] = Variant::fromDateTime(box->movement - 1.0 / 24);
-        a.params["DT_MOVIM_FIM"] = Variant::fromDateTime(box->movement + 1.0 / 24);
-        add("filtro_faturamento.sql");
-        a.params["DT_FATURA_INI"] = Variant::fromDateTime(box->billing - 1.0 / 24);
-        a.params["DT_FATURA_FIM"] = Variant::fromDateTime(box->billing + 1.0 / 24);
-        add("filtro_unidade_fabril.sql");
-        a.params["UNID_FABRIL"] = Variant(box->plantUnit);
-        if (!synthetic) {
-            add("filtro_tabela_pcp.sql");
-            a.params["ID_TABELA_PCP"] = Variant(box->productionTable);
-        }
+    shipping::FilterState s;
+    s.empresa = company;
+    s.filtroDigitacaoPedido = teamMode ? QString() : QStringLiteral("R");
+    s.tipo = synthetic ? shipping::ReportType::Sintetico : shipping::ReportType::Analitico;
+    s.codRastreabilidade = traceability;
+    const auto dateTime = [](double days) { return ui::dayCountToDateTime(days); };
+    if (!box) {
+        s.etiqueta = {true, QDateTime(QDate(1900, 1, 1), QTime()),
+                      QDateTime(QDate(2999, 12, 31), QTime())};
+        return s;
     }
-    add("fecha_consulta_interna.sql");
-    if (box) {
-        add("where_producao.sql");
-        a.params["DT_PROD_INI"] = Variant::fromDateTime(box->productionDay);
-        a.params["DT_PROD_FIM"] = Variant::fromDateTime(box->productionDay);
-    }
-    if (synthetic) {
-        add("sintetico_group_by.sql");
-        if (box)
-            add("pedido_group_by.sql");
-        add("sintetico_order_by.sql");
-        if (traceability)
-            add("sintetico_order_by_rastreabilidade.sql");
-    } else {
-        add("analitico_group_by.sql");
-        add("analitico_order_by.sql");
-        if (traceability)
-            add("analitico_order_by_rastreabilidade.sql");
-    }
-    return a;
+    s.regiao = {true, teamMode ? box->team : box->region, {}};
+    s.romaneio = {true, box->load, {}};
+    s.pedido = {true, box->order, {}};
+    s.agente = {true, box->agent, {}};
+    s.cliente = {true, box->customer, {}};
+    s.produto = {true, box->product, {}};
+    s.linhas = {true, QString::number(box->line) + QStringLiteral(",999")};
+    // Dropped again by a synthetic run.
+    s.caixa = {true, QString::fromStdString(box->box)};
+    s.etiqueta = {true, dateTime(box->labelDay), dateTime(box->labelDay)};
+    s.movimento = {true, dateTime(box->movement - 1.0 / 24), dateTime(box->movement + 1.0 / 24)};
+    s.faturamento = {true, dateTime(box->billing), dateTime(box->billing)};
+    s.unidadeFabril = {true, QString::fromStdString(box->plantUnit)};
+    // The synthetic texts have no production table column.
+    s.op = {!synthetic, box->productionTable, {}};
+    s.producao = {true, dateTime(box->productionDay), dateTime(box->productionDay)};
+    return s;
+}
+
+namespace {
+
+Assembled assembled(const shipping::Statement &statement)
+{
+    return {statement.text(), statement.values()};
+}
+
+shipping::RunPlan plan(const shipping::FilterState &state)
+{
+    const shipping::RunAssembly run = shipping::assembleRun(state);
+    if (!run.ok())
+        throw std::runtime_error("run stopped: " + run.failure->message.toStdString());
+    return run.plan;
+}
+
+} // namespace
+
+Assembled assembleReport(const shipping::FilterState &state)
+{
+    return assembled(plan(state).detail);
+}
+
+Assembled assembleSummary(const shipping::FilterState &state)
+{
+    return assembled(plan(state).summary);
 }
 
 } // namespace erpdb::erp::test

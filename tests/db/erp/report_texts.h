@@ -1,12 +1,13 @@
 #pragma once
 
 #include "db/erp/oracle_runner.h"
+#include "shipping/filter_state.h"
 
 #include <map>
 #include <string>
 
-// The report's SQL texts as the plug-in reads and assembles them: from the
-// data files of the source tree, base text plus filter lines plus tail.
+// The report's SQL texts as the plug-in assembles them, for runs through
+// the Oracle runner.
 namespace erpdb::erp::test {
 
 // A data file under src/, e.g. "shipping/sql/linhas.sql".
@@ -30,9 +31,14 @@ struct Assembled {
     std::map<std::string, Variant> params;
 };
 
-// The report text as the run builds it: base text, one line per ticked
-// filter (all of them when a sample box is given), then the tail.
-Assembled assembleReport(const std::string &baseFile, bool teamMode, bool synthetic, int company,
-                         const SampleBox *box, bool traceability = false);
+// A run of the company: every filter ticked with the box's values when a
+// sample box is given, else only a packaging range over every date (a run
+// needs one option; every lot entry is labelled).
+shipping::FilterState reportState(bool teamMode, bool synthetic, int company, const SampleBox *box,
+                                  bool traceability = false);
+
+// The detail or the slaughter summary statement of the run.
+Assembled assembleReport(const shipping::FilterState &state);
+Assembled assembleSummary(const shipping::FilterState &state);
 
 } // namespace erpdb::erp::test

@@ -48,15 +48,16 @@ struct BaseText {
     const char *file;
     bool teamMode;
     bool synthetic;
+    bool traceability;
 };
 
 const BaseText baseTexts[] = {
-    {"expedicao_analitico.sql", false, false},
-    {"expedicao_analitico_equipe.sql", true, false},
-    {"expedicao_sintetico.sql", false, true},
-    {"expedicao_sintetico_equipe.sql", true, true},
-    {"expedicao_sintetico_rast.sql", false, true},
-    {"expedicao_sintetico_equipe_rast.sql", true, true},
+    {"expedicao_analitico.sql", false, false, false},
+    {"expedicao_analitico_equipe.sql", true, false, false},
+    {"expedicao_sintetico.sql", false, true, false},
+    {"expedicao_sintetico_equipe.sql", true, true, false},
+    {"expedicao_sintetico_rast.sql", false, true, true},
+    {"expedicao_sintetico_equipe_rast.sql", true, true, true},
 };
 
 TEST_F(ErpStatements, BaseTextsReturnRowsForTheirMode)
@@ -65,9 +66,11 @@ TEST_F(ErpStatements, BaseTextsReturnRowsForTheirMode)
     for (const auto &text : baseTexts) {
         for (int company :
              text.teamMode ? std::vector{teamCompany, 4} : std::vector{regionCompany}) {
-            for (bool traceability : {false, true}) {
-                const auto a = assembleReport(text.file, text.teamMode, text.synthetic, company,
-                                              nullptr, traceability);
+            // The analytical texts serve both traceability options.
+            for (bool traceability :
+                 text.synthetic ? std::vector{text.traceability} : std::vector{false, true}) {
+                const auto a = assembleReport(
+                    reportState(text.teamMode, text.synthetic, company, nullptr, traceability));
                 EXPECT_GT(m_manager.run(a.sql, a.params).rows.size(), 0u)
                     << text.file << ", company " << company;
             }
@@ -80,8 +83,8 @@ TEST_F(ErpStatements, EveryFilterLineKeepsTheBoxItDescribes)
     for (const auto &text : baseTexts) {
         const int company = text.teamMode ? teamCompany : regionCompany;
         const SampleBox box = sampleBox(m_manager, company);
-        const auto a =
-            assembleReport(text.file, text.teamMode, text.synthetic, company, &box, true);
+        const auto a = assembleReport(
+            reportState(text.teamMode, text.synthetic, company, &box, text.traceability));
         const auto result = m_manager.run(a.sql, a.params);
         ASSERT_GT(result.rows.size(), 0u) << text.file;
         for (std::size_t row = 0; row < result.rows.size(); ++row) {
@@ -98,45 +101,10 @@ TEST_F(ErpStatements, SlaughterSummaryWithEveryFilter)
     for (int company : {regionCompany, teamCompany}) {
         const bool teamMode = company == teamCompany;
         const SampleBox box = sampleBox(m_manager, company);
-        const std::string base = readSql("shipping/sql/resumo_abate.sql");
-        const std::string tail = readSql("shipping/sql/resumo_abate_tail.sql");
-        EXPECT_GT(m_manager.run(base + "\n" + tail).rows.size(), 0u);
-
-        std::string sql = base;
-        const auto add = [&](const char *file) {
-            sql += "\n" + readSql("shipping/sql/" + std::string(file));
-        };
-        add(teamMode ? "resumo_filtro_equipe.sql" : "resumo_filtro_regiao.sql");
-        for (const char *file :
-             {"resumo_filtro_romaneio.sql", "resumo_filtro_pedido.sql", "resumo_filtro_agente.sql",
-              "resumo_filtro_cliente.sql", "resumo_filtro_produto.sql", "resumo_filtro_caixa.sql",
-              "resumo_filtro_producao.sql", "resumo_filtro_etiqueta.sql",
-              "resumo_filtro_movimento.sql", "resumo_filtro_faturamento.sql",
-              "resumo_filtro_unidade_fabril.sql", "resumo_filtro_tabela_pcp.sql"})
-            add(file);
-        sql += "\n  AND V.CODIGO_LINHA IN (:LINHA_1)\n" + tail;
-        const std::map<std::string, Variant> params = {
-            {teamMode ? "ID_EQUIPE_VENDA" : "SEQUENCIAL_REGIAO_VENDA",
-             Variant(teamMode ? box.team : box.region)},
-            {"SEQ_ROM", Variant(box.load)},
-            {"SEQ_PED", Variant(box.order)},
-            {"COD_REP", Variant(box.agent)},
-            {"COD_CLI", Variant(box.customer)},
-            {"COD_PROD", Variant(box.product)},
-            {"LINHA_1", Variant(box.line)},
-            {"CAIXA", Variant(box.box)},
-            {"DT_PROD_INI", Variant::fromDateTime(box.productionDay)},
-            {"DT_PROD_FIM", Variant::fromDateTime(box.productionDay)},
-            {"DT_ETQ_INI", Variant::fromDateTime(box.labelDay)},
-            {"DT_ETQ_FIM", Variant::fromDateTime(box.labelDay)},
-            {"DT_MOVIM_INI", Variant::fromDateTime(box.movement - 1.0 / 24)},
-            {"DT_MOVIM_FIM", Variant::fromDateTime(box.movement + 1.0 / 24)},
-            {"DT_FATURA_INI", Variant::fromDateTime(box.billing - 1.0 / 24)},
-            {"DT_FATURA_FIM", Variant::fromDateTime(box.billing + 1.0 / 24)},
-            {"UNID_FABRIL", Variant(box.plantUnit)},
-            {"ID_TABELA_PCP", Variant(box.productionTable)},
-        };
-        EXPECT_EQ(m_manager.run(sql, params).rows.size(), 1u) << "company " << company;
+        const auto all = assembleSummary(reportState(teamMode, false, company, nullptr));
+        EXPECT_GT(m_manager.run(all.sql, all.params).rows.size(), 0u);
+        const auto one = assembleSummary(reportState(teamMode, false, company, &box));
+        EXPECT_EQ(m_manager.run(one.sql, one.params).rows.size(), 1u) << "company " << company;
     }
 }
 
@@ -210,7 +178,8 @@ TEST_F(ErpStatements, HostStatements)
 {
     EXPECT_EQ(m_manager.run(readSql("common/sql/get_empresa.sql")).at(0, "EMPRESA"),
               Variant(std::int64_t{regionCompany}));
-    EXPECT_EQ(m_manager.run(readSql("common/sql/get_usuario.sql")).at(0, "USER"), Variant("GERENTE"));
+    EXPECT_EQ(m_manager.run(readSql("common/sql/get_usuario.sql")).at(0, "USER"),
+              Variant("GERENTE"));
     EXPECT_EQ(m_manager.run(readSql("common/sql/get_data_servidor.sql")).rows.size(), 1u);
     EXPECT_EQ(m_manager.run(readSql("common/sql/get_nome_empresa.sql"), {{"EMPRESA", Variant(1.0)}})
                   .at(0, "NOME"),
@@ -259,11 +228,9 @@ TEST_F(ErpStatements, UserWithoutEmployeeRowSeesNothingInRegionMode)
 {
     OracleRunner guest(s_path, demo::guestUser);
     prepare(guest, regionCompany);
-    const auto region =
-        assembleReport("expedicao_analitico.sql", false, false, regionCompany, nullptr);
+    const auto region = assembleReport(reportState(false, false, regionCompany, nullptr));
     EXPECT_EQ(guest.run(region.sql, region.params).rows.size(), 0u);
-    const auto team =
-        assembleReport("expedicao_analitico_equipe.sql", true, false, teamCompany, nullptr);
+    const auto team = assembleReport(reportState(true, false, teamCompany, nullptr));
     const auto rows = guest.run(team.sql, team.params);
     EXPECT_GT(rows.rows.size(), 0u) << "his own team's orders";
     EXPECT_LT(rows.rows.size(), m_manager.run(team.sql, team.params).rows.size());
@@ -281,18 +248,13 @@ TEST_F(ErpStatements, BoxColumnsOfTheAnalyticalReport)
             .at(0, "NUMERO_CAIXA")
             .toString();
     };
-    auto a = assembleReport("expedicao_analitico.sql", false, false, regionCompany, nullptr);
-    const std::string tailStart = "\n" + readSql("shipping/sql/fecha_consulta_interna.sql");
     const auto byLoad = [&](const std::string &box) {
-        std::string sql = a.sql;
-        auto params = a.params;
-        sql.insert(sql.find(tailStart),
-                   "\n" + readSql("shipping/sql/filtro_romaneio.sql")
-                       + (box.empty() ? "" : "\n" + readSql("shipping/sql/filtro_caixa.sql")));
-        params["SEQ_ROM"] = Variant(48001.0);
-        if (!box.empty())
-            params["CAIXA"] = Variant(box);
-        return m_manager.run(sql, params);
+        auto state = reportState(false, false, regionCompany, nullptr);
+        state.etiqueta.ticked = false;
+        state.romaneio = {true, 48001, {}};
+        state.caixa = {!box.empty(), QString::fromStdString(box)};
+        const auto a = assembleReport(state);
+        return m_manager.run(a.sql, a.params);
     };
     const auto load = byLoad("");
     ASSERT_GT(load.rows.size(), 0u);
@@ -310,8 +272,7 @@ TEST_F(ErpStatements, BoxColumnsOfTheAnalyticalReport)
     EXPECT_TRUE(byLoad(boxNumber(2)).rows.empty()) << "a box without lot entry drops out";
     EXPECT_TRUE(byLoad(boxNumber(3)).at(0, "PRATELEIRA").isNull()) << "a box on no shelf";
 
-    const auto synthetic =
-        assembleReport("expedicao_sintetico_equipe.sql", true, true, teamCompany, nullptr);
+    const auto synthetic = assembleReport(reportState(true, true, teamCompany, nullptr));
     const auto rows = m_manager.run(synthetic.sql, synthetic.params);
     for (std::size_t row = 0; row < rows.rows.size(); ++row)
         EXPECT_EQ(rows.at(row, "RASTREABILIDADE"), Variant(" "));

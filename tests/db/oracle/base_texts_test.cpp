@@ -1,143 +1,104 @@
 // The shipping report's six base texts, with every filter line and tail the
 // report appends, translated and run on the ERP schema with demo rows.
+#include "db/datetime.h"
+#include "db/display_format.h"
 #include "db/ora_error.h"
+#include "shipping/run_assembly.h"
 #include "support/demo_database.h"
 #include "support/test_executor.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <sstream>
 
 namespace erpdb::oracle::testing {
 namespace {
 
-std::string readFixture(const std::string &name)
-{
-    std::ifstream in(std::string(SHIPPING_SQL_DIR) + "/" + name);
-    std::stringstream text;
-    text << in.rdbuf();
-    // The files hold lines without a final line break; more lines follow.
-    return text.str() + "\n";
-}
+using shipping::FilterState;
+using shipping::ReportType;
 
 struct BaseText {
-    const char *file;
+    const char *name;
     bool synthetic;
     bool team;
+    bool traceability;
 };
 
 const BaseText baseTexts[] = {
-    {"expedicao_analitico.sql", false, false},
-    {"expedicao_analitico_equipe.sql", false, true},
-    {"expedicao_sintetico.sql", true, false},
-    {"expedicao_sintetico_equipe.sql", true, true},
-    {"expedicao_sintetico_rast.sql", true, false},
-    {"expedicao_sintetico_equipe_rast.sql", true, true},
+    {"Q_ExpedicaoAnalitico", false, false, false},
+    {"Q_ExpedicaoAnaliticoEquipe", false, true, false},
+    {"Q_ExpedicaoSintetico", true, false, false},
+    {"Q_ExpedicaoSinteticoEquipe", true, true, false},
+    {"Q_ExpedicaoSinteticoRast", true, false, true},
+    {"Q_ExpedicaoSinteticoEquipeRast", true, true, true},
 };
 
-// The filter lines in the order the report appends them.
-std::vector<std::string> filterLines(const BaseText &t)
+QDateTime date(int y, int m, int d)
 {
-    std::vector<std::string> lines;
-    lines.push_back(t.team ? "  AND PED.ID_EQUIPE_VENDA = :ID_EQUIPE_VENDA"
-                           : "  AND PED.SEQUENCIAL_REGIAO_VENDA = :SEQUENCIAL_REGIAO_VENDA");
-    lines.push_back("  AND PED.SEQUENCIAL_ROMANEIO = :SEQ_ROM");
-    lines.push_back("  AND PED.SEQUENCIAL_PEDIDO = :SEQ_PED");
-    lines.push_back("  AND rep.codigo_representante = :cod_rep");
-    lines.push_back("  AND CLI.CODIGO_CLIENTE = :COD_CLI");
-    lines.push_back("  AND DECODE(PRM.EXIBE_PROD_EXPEDICAO, 1, PRD_EXP.CODIGO_PRODUTO, "
-                    "PRD_PED.CODIGO_PRODUTO) = :COD_PROD");
-    lines.push_back("  AND LIN.CODIGO_LINHA IN (:LINHA_1, :LINHA_2)");
-    if (!t.synthetic)
-        lines.push_back("  AND IPL.NUMERO_CAIXA = :CAIXA");
-    lines.push_back("  AND LE.DATA_ETIQUETA between :DT_ETQ_INI and :DT_ETQ_FIM + 0.99999");
-    lines.push_back("  AND IPL.DATA_MOVIMENTACAO between :DT_MOVIM_INI and :DT_MOVIM_FIM");
-    lines.push_back("  AND PED.DATA_FATURAMENTO between :DT_FATURA_INI and :DT_FATURA_FIM");
-    lines.push_back(
-        "  AND SUBSTR(IPL.NUMERO_CAIXA,(LENGTH(IPL.NUMERO_CAIXA) - 2), 3) = :UNID_FABRIL");
-    if (!t.synthetic)
-        lines.push_back("  AND ITPCP.ID_TABELA_PCP = DECODE(:ID_TABELA_PCP,0, "
-                        "ITPCP.ID_TABELA_PCP,:ID_TABELA_PCP)");
-    return lines;
+    return QDateTime(QDate(y, m, d), QTime());
 }
 
-std::string tail(const BaseText &t, bool production, bool order, bool traceability)
+FilterState companyRun(const BaseText &t)
 {
-    std::string s = ") T\n";
-    if (production)
-        s += " WHERE T.\"PRODUCAO_ORIGEM\" between :DT_PROD_INI and :DT_PROD_FIM\n";
-    if (t.synthetic) {
-        s += " GROUP BY T.\"COD_PRODUTO\"\n         ,T.\"DESC_PRODUTO\"\n"
-             "         ,T.\"CODIGO_LINHA\"\n         ,T.\"DESCRICAO_LINHA\"\n"
-             "         ,T.\"PRODUCAO_ORIGEM\"\n         ,T.\"PRODUCAO\"\n"
-             "         ,T.\"RASTREABILIDADE\"\n         ,T.NUMERO_ROMANEIO\n"
-             "         ,T.NUMERO_PEDIDO\n         ,T.OBSERVACAO\n         ,T.\"VALIDADE\"\n"
-             "         ,T.QUEBRA_REL\n";
-        if (order)
-            s += ", T.CODIGO_CLIENTE\n, T.RAZAO_CLIENTE\n, T.MOTORISTA\n, T.CODIGO_MOTORISTA\n"
-                 ", T.CODIGO_AGENTE\n, T.\"DESCRIÇÃO_AGENTE\"\n, T.PLACA\n, T.NUMERO_CONTAINER\n";
-        s += "ORDER BY  T.QUEBRA_REL\n        , TO_CHAR(T.\"COD_PRODUTO\" ,'999999')\n"
-             "        , to_date(T.\"PRODUCAO_ORIGEM\")\n";
-        if (traceability)
-            s += "     , T.RASTREABILIDADE \n";
-        return s;
-    }
-    s += " GROUP BY\n        T.\"NUMERO_PEDIDO\"\n       ,T.\"NUMERO_ROMANEIO\"\n"
-         "       ,T.\"DATA_PEDIDO\"\n       ,T.\"DATA_FATURAMENTO\"\n       ,T.\"RAZAO_CLIENTE\"\n"
-         "       ,T.\"CAIXA\"\n       ,T.\"PRODUCAO\"\n       ,T.\"PRODUCAO_ORIGEM\"\n"
-         "       ,T.\"COD_PRODUTO\"\n       ,T.\"DESC_PRODUTO\"\n       ,T.\"QTDE_LOTE\"\n"
-         "       ,T.\"CODIGO_LINHA\"\n       ,T.\"DESCRICAO_LINHA\"\n"
-         "       ,T.\"Descrição_Agente\"\n       ,T.Observacao\n       ,T.prateleira\n"
-         "       ,T.RASTREABILIDADE\n       ,T.TIPO_CLASSIFICACAO\n       ,T.CODIGO_CLIENTE\n"
-         "       ,T.CODIGO_MOTORISTA\n       ,T.MOTORISTA\n       ,T.PLACA\n"
-         "       ,T.NUMERO_CONTAINER\n       ,T.CODIGO_AGENTE\n       ,T.QUANTIDADE\n"
-         "       ,T.ID_TABELA_PCP\n       ,T.\"VALIDADE\"\n";
-    s += "ORDER BY T.\"NUMERO_PEDIDO\"\n       , TO_NUMBER(T.\"CODIGO_LINHA\")\n"
-         "       , to_date(T.\"PRODUCAO_ORIGEM\")\n       , TO_CHAR(T.\"COD_PRODUTO\" ,'999999')\n";
-    if (traceability)
-        s += "    , T.RASTREABILIDADE \n";
+    FilterState s;
+    s.empresa = 1;
+    s.filtroDigitacaoPedido = t.team ? QString() : QStringLiteral("R");
+    s.tipo = t.synthetic ? ReportType::Sintetico : ReportType::Analitico;
+    s.codRastreabilidade = t.traceability;
     return s;
 }
 
-std::string replaceDetails(std::string text)
+// Every filter ticked; the order filter only when asked (it changes the
+// synthetic texts' columns).
+FilterState everyFilter(const BaseText &t, bool order)
 {
-    const std::string marker = "/*DETALHES*/";
-    const std::string details = ", T.CODIGO_CLIENTE , T.RAZAO_CLIENTE , T.CODIGO_MOTORISTA , "
-                                "T.MOTORISTA , T.CODIGO_AGENTE , T.\"DESCRIÇÃO_AGENTE\" , T.PLACA "
-                                ", T.NUMERO_CONTAINER";
-    for (std::size_t at = text.find(marker); at != std::string::npos;
-         at = text.find(marker, at + details.size()))
-        text.replace(at, marker.size(), details);
-    return text;
+    FilterState s = companyRun(t);
+    s.regiao = {true, 1, {}};
+    s.romaneio = {true, 1, {}};
+    s.pedido = {order, 1, {}};
+    s.agente = {true, 1, {}};
+    s.cliente = {true, 1, {}};
+    s.produto = {true, 1, {}};
+    s.linhas = {true, "1,2"};
+    s.caixa = {true, "0001"};
+    s.op = {!t.synthetic, 1, {}};
+    s.producao = {true, date(2024, 1, 1), date(2030, 12, 31)};
+    s.etiqueta = {true, date(2024, 1, 1), date(2030, 12, 31)};
+    s.movimento = {true, date(2024, 1, 1), date(2030, 12, 31)};
+    s.faturamento = {true, date(2024, 1, 1), date(2030, 12, 31)};
+    s.unidadeFabril = {true, "001"};
+    return s;
 }
 
-std::map<std::string, Param> allParameters()
+// A run needs one option: a packaging range over every date.
+FilterState allDates(const BaseText &t)
 {
-    const Param day = Param::date("2024-01-01 00:00:00");
-    const Param later = Param::date("2030-12-31 00:00:00");
-    return {{"EMPRESA", Param::number("1")},
-            {"QUEBRA", Param::number("0")},
-            {"SEQUENCIAL_REGIAO_VENDA", Param::number("1")},
-            {"ID_EQUIPE_VENDA", Param::number("1")},
-            {"SEQ_ROM", Param::number("1")},
-            {"SEQ_PED", Param::number("1")},
-            {"COD_REP", Param::number("1")},
-            {"COD_CLI", Param::number("1")},
-            {"COD_PROD", Param::number("1")},
-            {"LINHA_1", Param::number("1")},
-            {"LINHA_2", Param::number("2")},
-            {"CAIXA", Param::string("0001")},
-            {"DT_ETQ_INI", day},
-            {"DT_ETQ_FIM", later},
-            {"DT_MOVIM_INI", day},
-            {"DT_MOVIM_FIM", later},
-            {"DT_FATURA_INI", day},
-            {"DT_FATURA_FIM", later},
-            {"UNID_FABRIL", Param::string("001")},
-            {"ID_TABELA_PCP", Param::number("0")},
-            {"DT_PROD_INI", day},
-            {"DT_PROD_FIM", later}};
+    FilterState s = companyRun(t);
+    s.etiqueta = {true, date(1900, 1, 1), date(2999, 12, 31)};
+    return s;
+}
+
+shipping::RunPlan plan(const FilterState &s)
+{
+    shipping::RunAssembly run = shipping::assembleRun(s);
+    EXPECT_TRUE(run.ok());
+    return run.plan;
+}
+
+std::map<std::string, Param> parameters(const shipping::Statement &statement)
+{
+    std::map<std::string, Param> params;
+    for (const auto &p : statement.params) {
+        if (p.value.isNull())
+            params[p.name] = Param::null();
+        else if (p.type == shipping::ParamType::Float)
+            params[p.name] = Param::number(formatNumber(p.value.toDouble(), {'.', ','}));
+        else if (p.type == shipping::ParamType::String)
+            params[p.name] = Param::string(p.value.toString());
+        else
+            params[p.name] = Param::date(toIsoText(fromDayCount(p.value.toDateTime())));
+    }
+    return params;
 }
 
 class BaseTexts : public ::testing::Test {
@@ -156,54 +117,29 @@ TEST_F(BaseTexts, RunWithEveryFilterLineAndTail)
 {
     for (const BaseText &t : baseTexts) {
         for (bool order : {false, true}) {
-            std::string text = readFixture(t.file);
-            for (const auto &line : filterLines(t))
-                text += line + "\n";
-            text += tail(t, true, order, true);
-            if (t.synthetic && order)
-                text = replaceDetails(text);
-            EXPECT_NO_THROW(m_db->run(text, allParameters())) << t.file;
+            const auto p = plan(everyFilter(t, order));
+            EXPECT_STREQ(p.base->name, t.name);
+            EXPECT_NO_THROW(m_db->run(p.detail.text(), parameters(p.detail))) << t.name;
+            EXPECT_NO_THROW(m_db->run(p.summary.text(), parameters(p.summary))) << t.name;
         }
     }
 }
 
-TEST_F(BaseTexts, CompanyOnlyRunsGiveRows)
+TEST_F(BaseTexts, CompanyRunsGiveRows)
 {
     for (const BaseText &t : baseTexts) {
-        std::string text = readFixture(t.file) + tail(t, false, false, false);
+        const auto p = plan(allDates(t));
         std::vector<std::string> rows;
-        ASSERT_NO_THROW(rows = m_db->run(text, allParameters())) << t.file;
-        EXPECT_FALSE(rows.empty()) << t.file;
+        ASSERT_NO_THROW(rows = m_db->run(p.detail.text(), parameters(p.detail))) << t.name;
+        EXPECT_FALSE(rows.empty()) << t.name;
     }
 }
 
-TEST_F(BaseTexts, SlaughterSummaryWithEveryFilterLine)
+TEST_F(BaseTexts, SlaughterSummaryColumns)
 {
-    std::string text = readFixture("resumo_abate.sql");
-    for (const char *line :
-         {"  AND V.SEQUENCIAL_REGIAO_VENDA = :SEQUENCIAL_REGIAO_VENDA",
-          "  AND V.ID_EQUIPE_VENDA = :ID_EQUIPE_VENDA", "  AND V.SEQUENCIAL_ROMANEIO = :SEQ_ROM",
-          "  AND V.SEQUENCIAL_PEDIDO = :SEQ_PED", "  AND V.codigo_representante = :cod_rep",
-          "  AND V.CODIGO_CLIENTE = :COD_CLI", "  AND V.CODIGO_PRODUTO = :COD_PROD",
-          "  AND V.CODIGO_LINHA IN (:LINHA_1, :LINHA_2)", "  AND V.NUMERO_CAIXA = :CAIXA",
-          "  AND V.DATA_PRODUCAO between :DT_PROD_INI and :DT_PROD_FIM",
-          "  AND V.DATA_ETIQUETA between :DT_ETQ_INI and :DT_ETQ_FIM + 0.99999",
-          "  AND V.DATA_MOVIMENTACAO between :DT_MOVIM_INI and :DT_MOVIM_FIM",
-          "  AND V.DATA_FATURAMENTO between :DT_FATURA_INI and :DT_FATURA_FIM",
-          "  AND SUBSTR(V.NUMERO_CAIXA,(LENGTH(V.NUMERO_CAIXA) - 2), 3) = :UNID_FABRIL",
-          "  AND V.ID_TABELA_PCP = DECODE(:ID_TABELA_PCP,0, V.ID_TABELA_PCP,:ID_TABELA_PCP)"})
-        text += std::string(line) + "\n";
-    text += "  GROUP BY v.data_impressa,\n           v.data_abate_lote_entrada,\n"
-            "           v.numero_lote,\n           v.origem,\n           v.data_validade\n"
-            "  ORDER BY v.numero_lote\n";
-    EXPECT_NO_THROW(m_db->run(text, allParameters()));
-
-    std::string unfiltered = readFixture("resumo_abate.sql")
-                             + "  GROUP BY v.data_impressa, v.data_abate_lote_entrada, "
-                               "v.numero_lote, v.origem, v.data_validade ORDER BY v.numero_lote";
-    auto rows = m_db->run(unfiltered);
-    ASSERT_FALSE(rows.empty());
-    Translation t = m_db->translate(unfiltered);
+    const auto p = plan(allDates(baseTexts[0]));
+    EXPECT_FALSE(m_db->run(p.summary.text(), parameters(p.summary)).empty());
+    Translation t = m_db->translate(p.summary.text(), parameters(p.summary));
     ASSERT_EQ(t.columns.size(), 6u);
     EXPECT_EQ(t.columns[4].name, "MENOR_DATA_VALIDADE");
     EXPECT_EQ(t.columns[4].type, SqlType::Date);
@@ -216,18 +152,19 @@ TEST_F(BaseTexts, SlaughterSummaryWithEveryFilterLine)
 TEST_F(BaseTexts, JoinsUseIndexes)
 {
     for (const BaseText &t : baseTexts) {
-        std::string text = readFixture(t.file) + "  AND PED.SEQUENCIAL_ROMANEIO = :SEQ_ROM\n"
-                           + tail(t, false, false, false);
-        std::string plan = m_db->plan(text, allParameters());
+        FilterState s = companyRun(t);
+        s.romaneio = {true, 1, {}};
+        const auto detail = plan(s).detail;
+        const std::string plan = m_db->plan(detail.text(), parameters(detail));
         std::istringstream lines(plan);
         int tableScans = 0;
         for (std::string line; std::getline(lines, line);) {
             if (line.rfind("SCAN ", 0) != 0 || line.find("(subquery-") != std::string::npos)
                 continue;
-            EXPECT_EQ(line.find("LEFT-JOIN"), std::string::npos) << t.file << "\n" << plan;
+            EXPECT_EQ(line.find("LEFT-JOIN"), std::string::npos) << t.name << "\n" << plan;
             ++tableScans;
         }
-        EXPECT_LE(tableScans, 2) << t.file << "\n" << plan;
+        EXPECT_LE(tableScans, 2) << t.name << "\n" << plan;
     }
 }
 
