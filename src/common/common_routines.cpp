@@ -42,10 +42,17 @@ QString GetNomeEmpresa(double codigo_empresa)
     return QString::fromStdString(query->fieldByName("NOME").asString()).toUpper();
 }
 
-std::optional<QImage> GetLogotipo()
+namespace {
+
+// The picture in LOGOTIPO of the first row of the resource's statement,
+// with :empresa bound when a company is given; nothing when there is no
+// row, no picture or one that cannot be read, or anything fails.
+std::optional<QImage> readLogo(const char *resource, std::optional<double> empresa)
 {
     try {
-        auto query = routineQuery("get_logotipo");
+        auto query = routineQuery(resource);
+        if (empresa)
+            query->paramByName("empresa").setAsFloat(*empresa);
         query->open();
         if (query->eof() || query->fieldByName("LOGOTIPO").isNull())
             return std::nullopt;
@@ -60,6 +67,18 @@ std::optional<QImage> GetLogotipo()
         // A report prints without a logo rather than not at all.
         return std::nullopt;
     }
+}
+
+} // namespace
+
+std::optional<QImage> GetLogotipo()
+{
+    return readLogo("get_logotipo", std::nullopt);
+}
+
+std::optional<QImage> GetLogotipo(double codigo_empresa)
+{
+    return readLogo("get_logotipo_empresa", codigo_empresa);
 }
 
 QString GetUsuario()

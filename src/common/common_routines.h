@@ -24,6 +24,8 @@ QString GetNomeEmpresa(double codigo_empresa);
 // The current company's logo; nothing when it has none or anything fails
 // (never raises).
 std::optional<QImage> GetLogotipo();
+// The given company's logo, with the same rules.
+std::optional<QImage> GetLogotipo(double codigo_empresa);
 // The connection's database user.
 QString GetUsuario();
 // The first column of the first row of

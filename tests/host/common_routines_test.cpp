@@ -107,3 +107,14 @@ TEST_F(CommonRoutinesTest, LogoOfTheCurrentCompanyOrNothing)
     m_database.close();
     EXPECT_FALSE(GetLogotipo().has_value()) << "no connection: still nothing, never an error";
 }
+
+TEST_F(CommonRoutinesTest, LogoOfAGivenCompanyWhateverTheSessionsCompany)
+{
+    hostExec(m_host, "BEGIN KELDA.PKG_KELDA.SET_EMPRESA(:E); END;", {{"E", "2"}});
+    EXPECT_TRUE(GetLogotipo(1).has_value()) << "company 1 has a logo";
+    hostExec(m_host, "BEGIN KELDA.PKG_KELDA.SET_EMPRESA(:E); END;", {{"E", "1"}});
+    EXPECT_FALSE(GetLogotipo(2).has_value());
+    EXPECT_FALSE(GetLogotipo(999).has_value()) << "no such company";
+    m_database.close();
+    EXPECT_FALSE(GetLogotipo(1).has_value()) << "no connection: still nothing, never an error";
+}

@@ -227,7 +227,7 @@ QString itemText(const ItemDef &item, const BandContext &ctx)
     case ItemType::Memo: return item.caption;
     case ItemType::DBText:
     case ItemType::DBMemo: {
-        if (item.field.isEmpty() || !ctx.reader || !ctx.reader->hasRow())
+        if (item.field.isEmpty() || !ctx.reader || !ctx.reader->hasLastRow())
             return {};
         const int field = ctx.reader->index(item.field);
         if (item.format.isEmpty())

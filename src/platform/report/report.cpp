@@ -87,7 +87,7 @@ DataSource *Report::dataSource(const QString &dataset) const
 
 QVariant Report::fieldValue(const QString &field) const
 {
-    if (!m_activeReader || !m_activeReader->hasRow())
+    if (!m_activeReader || !m_activeReader->hasLastRow())
         return {};
     return m_activeReader->value(m_activeReader->index(field));
 }

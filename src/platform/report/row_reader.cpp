@@ -24,6 +24,7 @@ void RowReader::read(std::vector<QVariant> &row)
 bool RowReader::open()
 {
     m_hasRow = m_source->first();
+    m_hasLastRow = m_hasRow;
     m_hasNext = false;
     if (m_hasRow) {
         read(m_current);

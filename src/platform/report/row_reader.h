@@ -19,6 +19,9 @@ public:
     bool open();
     void advance();
     bool hasRow() const { return m_hasRow; }
+    // Past the end the last row stays current, so that a summary band (or a
+    // page footer) still shows its values; false only when no row was read.
+    bool hasLastRow() const { return m_hasLastRow; }
     bool hasNext() const { return m_hasNext; }
 
     // Field position by name without regard to case; throws
@@ -37,6 +40,7 @@ private:
     std::vector<QVariant> m_current;
     std::vector<QVariant> m_next;
     bool m_hasRow = false;
+    bool m_hasLastRow = false;
     bool m_hasNext = false;
     mutable QHash<QString, int> m_indexes;
     int m_fieldCount = 0;

@@ -347,6 +347,28 @@ TEST(ReportEngine, AutoSizedTextsKeepTheirAlignedSide)
     }
 }
 
+TEST(ReportEngine, TheSummaryAndTheLastFooterShowTheLastRowsValues)
+{
+    auto report = std::make_unique<Report>(parseLayout(R"({"dataset": "d",
+        "detail": {"height": 5, "items": [{"type": "dbText", "name": "row", "field": "X", "width": 30}]},
+        "summary": {"height": 5, "items": [{"type": "dbText", "name": "last", "field": "X", "width": 30}]},
+        "pageFooter": {"height": 5, "items": [{"type": "dbText", "name": "footer", "field": "X", "width": 30}]}})"));
+    for (const bool empty : {false, true}) {
+        SCOPED_TRACE(empty ? "no rows" : "two rows");
+        MemoryDataSource rows({"X"});
+        if (!empty) {
+            rows.append({"first"});
+            rows.append({"second"});
+        }
+        report->setDataSource(&rows);
+        Generation run(*report);
+        run.generateAll();
+        const Page &page = *run.document().page(0);
+        EXPECT_EQ(page.find("last")->text, empty ? "" : "second");
+        EXPECT_EQ(page.find("footer")->text, empty ? "" : "second");
+    }
+}
+
 TEST(LayoutLoader, RejectsLayoutsItCannotHonour)
 {
     const struct {
