@@ -7,7 +7,6 @@
 #include "forms/toolbar_band.h"
 
 #include "platform/report/report.h"
-#include "platform/ui/data_grid.h"
 #include "platform/ui/date_format.h"
 #include "platform/ui/grid_columns.h"
 #include "platform/ui/grid_footer.h"
@@ -18,6 +17,8 @@
 #include "db/query.h"
 
 #include <QFrame>
+#include <QHeaderView>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
@@ -26,6 +27,7 @@ constexpr int kClientWidth = 885;
 constexpr int kClientHeight = 560;
 constexpr int kDividerLeft = 66;
 constexpr int kDividerWidth = 8;
+constexpr int kRowPadding = 6; // pixels around a grid row's one line of text
 
 const char *const kCountField = "CODIGO_EMPRESA";
 
@@ -78,12 +80,16 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     // reopening included.
     Q_Inconsistencia->setAfterOpen([this](erpdb::Query &) { DS_Inconsistencia->refresh(); });
 
-    cxGrid1 = new ui::DataGrid(contentArea());
+    cxGrid1 = new QTableView(contentArea());
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
     cxGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    cxGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    cxGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    cxGrid1->setWordWrap(false);
+    cxGrid1->verticalHeader()->hide();
+    cxGrid1->verticalHeader()->setDefaultSectionSize(cxGrid1->fontMetrics().height() + kRowPadding);
     cxGrid1DBTableView1 = ui::showColumns(cxGrid1, DS_Inconsistencia, gridColumns());
     cxGrid1DBTableView1->setObjectName(QStringLiteral("cxGrid1DBTableView1"));
-    cxGrid1->setDataSet(DS_Inconsistencia->dataSet());
     cxGrid1DBTableView1Footer = new ui::GridFooter(cxGrid1, contentArea());
     connect(cxGrid1DBTableView1, &QAbstractItemModel::modelReset, this,
             &TF_ProcessarContabilizacaoInconsistencia::updateFooter);

@@ -7,6 +7,7 @@
 #include <memory>
 
 class QFrame;
+class QTableView;
 class QueryDataSource;
 class QueryTableModel;
 
@@ -19,7 +20,6 @@ class Report;
 }
 
 namespace ui {
-class DataGrid;
 class GridColumnsModel;
 class GridFooter;
 class SpeedButton;
@@ -39,7 +39,8 @@ public:
     ui::SpeedButton *B_Imprime;
     std::unique_ptr<erpdb::Query> Q_Inconsistencia;
     QueryTableModel *DS_Inconsistencia;
-    ui::DataGrid *cxGrid1;
+    // Not a data-aware grid of the toolkit: Enter moves on from it.
+    QTableView *cxGrid1;
     ui::GridColumnsModel *cxGrid1DBTableView1;
     ui::GridFooter *cxGrid1DBTableView1Footer;
     std::unique_ptr<QueryDataSource> Q_Relatorio;

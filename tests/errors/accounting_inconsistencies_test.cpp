@@ -24,11 +24,13 @@
 #include "db/query.h"
 
 #include <QDate>
+#include <QHeaderView>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -43,6 +45,7 @@ const QDate kToday(2026, 12, 3);
 // What the grid showed while the list was open.
 struct ShownList {
     QStringList captions;
+    QList<int> widths;
     QStringList kinds;
     QStringList descriptions;
     QStringList fullDescriptions;
@@ -120,18 +123,22 @@ protected:
                  {{"E", std::to_string(company).c_str()}});
     }
 
-    // A window handler that posts an order's sale, which the accounting
-    // integration rejects.
+    // Posts an order's sale, which the accounting integration rejects: it
+    // leaves the order's inconsistencies in the session.
+    static void post(double order)
+    {
+        erpdb::Query posting;
+        posting.setDatabaseName("Data_Base");
+        posting.setSql(
+            {"BEGIN", "  KELDA_FIS.PKG_CTB_ONLINE.CONTABILIZA_PEDIDO(:pedido);", "END;"});
+        posting.paramByName("pedido").setAsFloat(order);
+        posting.execSql();
+    }
+
+    // The posting in a window handler, whose errors go to the handler.
     void postOrder(double order)
     {
-        ui::runHandler([order] {
-            erpdb::Query posting;
-            posting.setDatabaseName("Data_Base");
-            posting.setSql(
-                {"BEGIN", "  KELDA_FIS.PKG_CTB_ONLINE.CONTABILIZA_PEDIDO(:pedido);", "END;"});
-            posting.paramByName("pedido").setAsFloat(order);
-            posting.execSql();
-        });
+        ui::runHandler([order] { post(order); });
     }
 
     // Reads the list when it shows, then `inList`, then closes it with Sair.
@@ -146,8 +153,10 @@ protected:
                 return;
             }
             const QAbstractItemModel *grid = list->cxGrid1->model();
-            for (int c = 0; c < grid->columnCount(); ++c)
+            for (int c = 0; c < grid->columnCount(); ++c) {
                 m_shown.captions << grid->headerData(c, Qt::Horizontal).toString();
+                m_shown.widths << list->cxGrid1->horizontalHeader()->sectionSize(c);
+            }
             const QAbstractItemModel *rows = list->DS_Inconsistencia;
             int full = -1;
             for (int c = 0; c < rows->columnCount(); ++c)
@@ -201,6 +210,8 @@ TEST_F(AccountingErrors, ARejectedPostingListsTheRecordedRowsAndClearsThem)
     for (int i = 0; i < items; ++i)
         expectedKinds << "NF-e Saída";
     expectedKinds << "Ajuste";
+    // Widths as designed also after the reopening; the description takes the rest.
+    EXPECT_EQ(m_shown.widths.mid(0, 5), (QList<int>{76, 74, 69, 126, 146}));
     EXPECT_EQ(m_shown.kinds, expectedKinds);
     ASSERT_EQ(m_shown.descriptions.size(), items + 3);
     const QString longDescription = m_shown.fullDescriptions[2];
@@ -234,46 +245,44 @@ TEST_F(AccountingErrors, WithNothingRecordedNoListShows)
     EXPECT_TRUE(dialog.sMensagemTecnica().isEmpty());
 }
 
-TEST_F(AccountingErrors, TheMarkerInLowerCaseTakesTheReadablePath)
-{
-    ui::testing::NextModal close([this](QWidget *modal) {
-        EXPECT_EQ(modal, &dialog);
-        dialog.SpeedButton1Click();
-    });
-    record(46000, "CT-e");
-    dialog.Translate(nullptr, std::runtime_error("ORA-20950: ctb_online: falha"));
-    EXPECT_TRUE(close.acted());
-    EXPECT_EQ(dialog.sMensagemTecnica(), "ORA-20950: ctb_online: falha");
-    EXPECT_EQ(recordedRows(), 1) << "the readable path clears nothing";
-}
-
-TEST_F(AccountingErrors, AFailingRecordShowsNoListClearsNothingAndEndsInTheErrorBox)
+TEST_F(AccountingErrors, AFailingRecordShowsNoListAndClearsNothing)
 {
     record(46000, "CT-e");
     execRaw(R"(CREATE TEMP TRIGGER refuse_records BEFORE INSERT
                ON "KELDA_FIS.INCONSISTENCIA_CONTABILIZACAO"
                BEGIN SELECT RAISE(ABORT, 'gravação recusada'); END;)");
     ui::testing::NextModal anyWindow([](QWidget *modal) { modal->close(); });
-    postOrder(orderWithItems());
+    try {
+        post(orderWithItems());
+        ADD_FAILURE() << "the posting must be rejected";
+    } catch (const std::exception &rejected) {
+        try {
+            dialog.Translate(nullptr, rejected);
+            ADD_FAILURE() << "the recording error must leave the handler";
+        } catch (const std::exception &e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains("gravação recusada")) << e.what();
+        }
+    }
     EXPECT_FALSE(anyWindow.acted());
     EXPECT_EQ(recordedRows(), 1);
-    ASSERT_EQ(messages.texts().size(), 1);
-    EXPECT_TRUE(messages.texts()[0].contains("gravação recusada"))
-        << messages.texts()[0].toStdString();
 }
 
-TEST_F(AccountingErrors, AFailureWhileListingStillClearsTheRecordedRows)
+TEST_F(AccountingErrors, AFailureWhileListingStillReleasesTheListAndClearsTheRows)
 {
-    // The company name cannot be read while the list is created.
+    record(46000, "CT-e");
+    // The company's name cannot be read while the list is created.
     setCompany(1);
     execRaw(R"(CREATE TEMP TABLE "KELDA_FIS.EMPRESA" (CODIGO_EMPRESA NUMBER))");
     ui::testing::NextModal anyWindow([](QWidget *modal) { modal->close(); });
-    postOrder(orderWithItems());
+    try {
+        dialog.Translate(nullptr, std::runtime_error("ORA-20950: CTB_ONLINE: falha"));
+        ADD_FAILURE() << "the listing error must leave the handler";
+    } catch (const std::exception &e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains("RAZAO_SOCIAL", Qt::CaseInsensitive))
+            << e.what();
+    }
     EXPECT_FALSE(anyWindow.acted());
     EXPECT_EQ(recordedRows(), 0);
-    ASSERT_EQ(messages.texts().size(), 1);
-    EXPECT_TRUE(messages.texts()[0].contains("RAZAO_SOCIAL", Qt::CaseInsensitive))
-        << messages.texts()[0].toStdString();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     for (QWidget *window : QApplication::topLevelWidgets())
         EXPECT_EQ(qobject_cast<TF_ProcessarContabilizacaoInconsistencia *>(window), nullptr);

@@ -3,6 +3,7 @@
 #include "data_grid.h"
 
 #include <QHeaderView>
+#include <QTableView>
 
 namespace ui {
 
@@ -119,7 +120,7 @@ QVariant GridColumnsModel::headerData(int section, Qt::Orientation orientation, 
     }
 }
 
-GridColumnsModel *showColumns(DataGrid *grid, QAbstractItemModel *source,
+GridColumnsModel *showColumns(QTableView *grid, QAbstractItemModel *source,
                               std::vector<GridColumn> columns)
 {
     auto *model = new GridColumnsModel(std::move(columns), grid);

@@ -3,11 +3,11 @@
 #include <QAbstractProxyModel>
 #include <QString>
 
+class QTableView;
+
 #include <vector>
 
 namespace ui {
-
-class DataGrid;
 
 // A column of a grid bound to a field of the rows behind it.
 struct GridColumn {
@@ -50,7 +50,7 @@ private:
 
 // Shows `source` in `grid` through a GridColumnsModel owned by the grid,
 // with the columns' widths; returns the model.
-GridColumnsModel *showColumns(DataGrid *grid, QAbstractItemModel *source,
+GridColumnsModel *showColumns(QTableView *grid, QAbstractItemModel *source,
                               std::vector<GridColumn> columns);
 
 } // namespace ui
