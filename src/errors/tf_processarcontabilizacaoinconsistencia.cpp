@@ -31,15 +31,16 @@ constexpr int kRowPadding = 6; // pixels around a grid row's one line of text
 
 const char *const kCountField = "CODIGO_EMPRESA";
 
+// The columns cxGrid1DBTableView1CODIGO_EMPRESA ... cxGrid1DBTableView1DESCRICAO.
 std::vector<ui::GridColumn> gridColumns()
 {
     return {
-        {"cxGrid1DBTableView1CODIGO_EMPRESA", "CODIGO_EMPRESA", "Empresa", 76},
-        {"cxGrid1DBTableView1DATA", "DATA", "Data", 74},
-        {"cxGrid1DBTableView1CHAVE", "CHAVE", "Chave", 69},
-        {"cxGrid1DBTableView1ESPECIE", "ESPECIE", "Espécie", 126},
-        {"cxGrid1DBTableView1DOCUMENTO", "DOCUMENTO", "Documento", 146},
-        {"cxGrid1DBTableView1DESCRICAO", "DESCRICAO", "Descrição", 0},
+        {"CODIGO_EMPRESA", "Empresa", 76},
+        {"DATA", "Data", 74},
+        {"CHAVE", "Chave", 69},
+        {"ESPECIE", "Espécie", 126},
+        {"DOCUMENTO", "Documento", 146},
+        {"DESCRICAO", "Descrição", 0},
     };
 }
 

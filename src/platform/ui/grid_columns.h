@@ -11,7 +11,6 @@ namespace ui {
 
 // A column of a grid bound to a field of the rows behind it.
 struct GridColumn {
-    QString name;    // the column's own name
     QString field;   // matched without regard to case
     QString caption; // header text, centred
     int width = 0;   // pixels; 0 takes the room the other columns leave
