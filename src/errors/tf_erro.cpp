@@ -1,6 +1,7 @@
 #include "tf_erro.h"
 
 #include "error_pictures.h"
+#include "tf_processarcontabilizacaoinconsistencia.h"
 
 #include "platform/ui/clipboard.h"
 #include "platform/ui/sql_resource.h"
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScreen>
 #include <QToolButton>
 
@@ -22,6 +24,18 @@ static void initErrorsResources()
 namespace {
 
 const QColor kNavy(0x00, 0x00, 0x80);
+
+// Marks the errors of the accounting integration; case-sensitive.
+const QString kAccountingMarker = QStringLiteral("CTB_ONLINE");
+
+// Runs one of the accounting blocks kept as resources on a query of its own.
+void runBlock(const QString &resource)
+{
+    erpdb::Query query;
+    query.setDatabaseName("Data_Base");
+    query.setSql(ui::sqlResourceLines(resource));
+    query.execSql();
+}
 
 // Asks the database for the readable form of a raw error text.
 std::optional<QString> translateWithDatabase(const QString &raw)
@@ -111,7 +125,36 @@ void TF_Erro::setMessageTranslator(MessageTranslator translator)
 
 void TF_Erro::Translate(QObject *, const std::exception &error)
 {
-    showReadableMessage(QString::fromUtf8(error.what()));
+    const QString message = QString::fromUtf8(error.what());
+    if (message.contains(kAccountingMarker, Qt::CaseSensitive))
+        showAccountingInconsistencies();
+    else
+        showReadableMessage(message);
+}
+
+void TF_Erro::showAccountingInconsistencies()
+{
+    // The database records the inconsistencies of the rejected operation;
+    // when it cannot, nothing was recorded and nothing is cleared.
+    runBlock(QStringLiteral(":/sql/errors/grava_inconsistencia.sql"));
+
+    std::exception_ptr failure;
+    QPointer<TF_ProcessarContabilizacaoInconsistencia> list;
+    try {
+        list = ui::createForm<TF_ProcessarContabilizacaoInconsistencia>();
+        list->Q_Inconsistencia->close();
+        list->Q_Inconsistencia->open();
+        if (!list->Q_Inconsistencia->isEmpty())
+            list->exec();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // Whatever happened above, the list goes and the recorded rows with it.
+    if (list)
+        list->deleteLater();
+    runBlock(QStringLiteral(":/sql/errors/zera_inconsistencia.sql"));
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void TF_Erro::showReadableMessage(const QString &raw)

@@ -24,7 +24,10 @@ public:
 
     explicit TF_Erro(QWidget *parent = nullptr);
 
-    // The application's exception handler.
+    // The application's exception handler. An error of the accounting
+    // integration (its text holds "CTB_ONLINE") shows the inconsistencies
+    // the database records for it instead of the dialog; errors of that
+    // path leave the handler.
     void Translate(QObject *sender, const std::exception &error);
 
     // The database's kelda.pkg_erro.mensagem_erro by default.
@@ -45,6 +48,7 @@ public slots:
 
 private:
     void showReadableMessage(const QString &raw);
+    void showAccountingInconsistencies();
 
     QString m_sMensagemTecnica;
     MessageTranslator m_translator;

@@ -20,6 +20,8 @@ QString showAndCloseWithEnter(TF_Erro &dialog, const char *raw)
     onNextModal([&](QWidget *modal) {
         EXPECT_EQ(modal, &dialog);
         shown = dialog.Memo1->toPlainText();
+        // The shortcut answers only once the window is active.
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
         dialog.Memo1->setFocus();
         QTest::keyClick(dialog.Memo1, Qt::Key_Return);
         closed = !dialog.isVisible();

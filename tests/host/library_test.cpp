@@ -3,8 +3,8 @@
 
 #include "support/demo_database.h"
 
-#include "errors/tf_erro.h"
 #include "common/common_routines.h"
+#include "errors/tf_erro.h"
 #include "host/tdatamodule_library.h"
 #include "shipping/tf_rexpedicaov2.h"
 
@@ -26,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -232,4 +233,35 @@ TEST_F(LibraryTest, AnErrorInAWindowHandlerShowsTheDatabasesReadableMessage)
     ui::runHandler([] { throw std::runtime_error("ORA-20950: ctb_online: falha"); });
     EXPECT_TRUE(close.acted());
     EXPECT_EQ(F_Erro->sMensagemTecnica(), "ORA-20950: ctb_online: falha");
+}
+
+TEST_F(LibraryTest, AnAccountingErrorThatCannotBeRecordedEndsInThePlainErrorBox)
+{
+    library::DBSync(m_host);
+    char *error = nullptr;
+    ASSERT_EQ(sqlite3_exec(erpdb::Connection::resolveHandle(m_host)->sqlite(),
+                           R"(CREATE TEMP TRIGGER refuse_records BEFORE INSERT
+                              ON "KELDA_FIS.INCONSISTENCIA_CONTABILIZACAO"
+                              BEGIN SELECT RAISE(ABORT, 'gravação recusada'); END;)",
+                           nullptr, nullptr, &error),
+              SQLITE_OK)
+        << error;
+    ui::testing::NextModal anyWindow([](QWidget *modal) { modal->close(); });
+    ui::runHandler([] {
+        erpdb::Query order;
+        order.setDatabaseName("Data_Base");
+        order.addSql("select min(sequencial_pedido) pedido from kelda_ven.item_pedido");
+        order.open();
+        erpdb::Query posting;
+        posting.setDatabaseName("Data_Base");
+        posting.setSql(
+            {"BEGIN", "  KELDA_FIS.PKG_CTB_ONLINE.CONTABILIZA_PEDIDO(:pedido);", "END;"});
+        posting.paramByName("pedido").setAsFloat(order.fieldByName("PEDIDO").asFloat());
+        posting.execSql();
+    });
+    EXPECT_FALSE(anyWindow.acted()) << "neither the list nor the error dialog";
+    ASSERT_EQ(m_messages.texts().size(), 1);
+    EXPECT_TRUE(m_messages.texts()[0].contains("gravação recusada"))
+        << m_messages.texts()[0].toStdString();
+    EXPECT_TRUE(F_Erro->sMensagemTecnica().isEmpty());
 }
