@@ -38,13 +38,13 @@ constexpr int kToWidth = 14; // the "a" between two dates
 // Rows: the company first, then the filters.
 constexpr int kControlHeight = 21;
 constexpr int kCompanyTop = 6;
-constexpr int kFirstRowTop = 34;
-constexpr int kRowPitch = 25;
+constexpr int kFirstRowTop = 32;
+constexpr int kRowPitch = 26;
 
 // Below the rows, from the bottom up: the title panel, the grouping box
 // right above it, the type box above that, the two print options.
 constexpr int kPanelDesignHeight = TCF_RExpedicao::pnlBottomDesignHeight;
-constexpr int kGroupHeight = 44;
+constexpr int kGroupHeight = 48;
 constexpr int kGroupGap = 2;
 constexpr int kQuebraTop = kContentHeight - kPanelDesignHeight - kGroupHeight;
 constexpr int kTipoTop = kQuebraTop - kGroupGap - kGroupHeight;

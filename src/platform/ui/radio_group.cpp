@@ -15,6 +15,9 @@ RadioGroup::RadioGroup(const QString &caption, const QStringList &items, int col
     : QGroupBox(caption, parent), m_buttons(new QButtonGroup(this))
 {
     auto *grid = new QGridLayout(this);
+    // Items sit close to the frame, as in a compact radio group.
+    grid->setContentsMargins(8, 0, 8, 0);
+    grid->setVerticalSpacing(0);
     const int perColumn = (int(items.size()) + columns - 1) / std::max(columns, 1);
     for (int i = 0; i < items.size(); ++i) {
         auto *button = new QRadioButton(items[i], this);
