@@ -184,6 +184,56 @@ TEST_F(ShippingFormTest, OpensWithItsDefaults)
     EXPECT_EQ(form->b_Op->toolTip(), "Pesquisa Produtos");
 }
 
+TEST_F(ShippingFormTest, TabGoesDownTheRowsInTheirOrder)
+{
+    openWindow("1");
+    QStringList order;
+    QWidget *widget = form->DBLookupComboBox1;
+    do {
+        if ((widget->focusPolicy() & Qt::TabFocus) && !widget->objectName().isEmpty()
+            && !widget->objectName().startsWith("qt_"))
+            order << widget->objectName();
+        widget = widget->nextInFocusChain();
+    } while (widget != form->DBLookupComboBox1);
+    const QStringList expected{"DBLookupComboBox1",
+                               "cbRegiao",
+                               "nEdit6",
+                               "cbRomaneio",
+                               "nEdit1",
+                               "cbPedido",
+                               "nEdit2",
+                               "cbAgente",
+                               "nEdit5",
+                               "cbCliente",
+                               "nEdit4",
+                               "cbProduto",
+                               "nEdit3",
+                               "cbLinhas",
+                               "sEdit1",
+                               "cbCaixa",
+                               "sEdit4",
+                               "cbOp",
+                               "nEdit7",
+                               "cbProducao",
+                               "TamrikDateTimeEdit1",
+                               "TamrikDateTimeEdit2",
+                               "CbEtiqueta",
+                               "cxDateEtiquetaInicial",
+                               "cxDateEtiquetaFinal",
+                               "cbMovimento",
+                               "TamrikDateTimeEdit3",
+                               "TamrikDateTimeEdit4",
+                               "cbFaturamento",
+                               "TamrikDateTimeEdit5",
+                               "TamrikDateTimeEdit6",
+                               "cbUnidadeFabril",
+                               "sEdit2",
+                               "CheckBox1",
+                               "cbCodRastreabilidade",
+                               "EdtNomeRelatorio"};
+    EXPECT_EQ(order, expected);
+}
+
 TEST_F(ShippingFormTest, ClosingTheCompanyListReloadsTheModeEvenWithoutAChange)
 {
     openWindow("1");
