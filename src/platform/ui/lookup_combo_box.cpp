@@ -18,11 +18,13 @@ LookupComboBox::LookupComboBox(QWidget *parent) : QComboBox(parent)
 
 void LookupComboBox::setKeyValue(const QVariant &key)
 {
+    bool keyIsNumber = false;
+    const double number = key.toDouble(&keyIsNumber);
     for (int i = 0; i < count(); ++i) {
         const QVariant data = itemData(i);
-        if (data == key
-            || (data.canConvert<double>() && key.canConvert<double>()
-                && data.toDouble() == key.toDouble())) {
+        bool dataIsNumber = false;
+        const double dataNumber = data.toDouble(&dataIsNumber);
+        if (data == key || (keyIsNumber && dataIsNumber && dataNumber == number)) {
             setCurrentIndex(i);
             return;
         }
