@@ -24,13 +24,13 @@ constexpr int kExcel = 0;
 const QString kNoPath =
     QStringLiteral("Não foi informado o caminho para salvar o arquivo. Por favor, verifique!");
 
-QLabel *rightAlignedLabel(QWidget *parent, const QString &name, const QString &text, int right,
-                          int top)
+QLabel *label(QWidget *parent, const QString &name, const QString &text, int left, int top)
 {
     auto *label = new QLabel(text, parent);
     label->setObjectName(name);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     label->adjustSize();
-    label->move(right - label->width(), top);
+    label->move(left, top);
     return label;
 }
 
@@ -47,8 +47,7 @@ TF_RelatorioExportar::TF_RelatorioExportar(QWidget *parent) : TF_Consult_Form5(p
     b_imprime->hide();
     b_grafico->hide();
 
-    // The labels end where the controls begin, as right-aligned labels do.
-    Label1 = rightAlignedLabel(this, QStringLiteral("Label1"), QStringLiteral("Formato"), 67, 78);
+    Label1 = label(this, QStringLiteral("Label1"), QStringLiteral("Formato"), 24, 78);
     cxComboFormaExportar = new QComboBox(this);
     cxComboFormaExportar->setObjectName(QStringLiteral("cxComboFormaExportar"));
     cxComboFormaExportar->setEditable(true);
@@ -56,8 +55,7 @@ TF_RelatorioExportar::TF_RelatorioExportar(QWidget *parent) : TF_Consult_Form5(p
     cxComboFormaExportar->addItems({QStringLiteral("Excel"), QStringLiteral("PDF")});
     cxComboFormaExportar->setGeometry(75, 74, 219, 21);
 
-    Label11 =
-        rightAlignedLabel(this, QStringLiteral("Label11"), QStringLiteral("Caminho"), 67, 108);
+    Label11 = label(this, QStringLiteral("Label11"), QStringLiteral("Caminho"), 23, 108);
     caminho = new QLineEdit(this);
     caminho->setObjectName(QStringLiteral("caminho"));
     caminho->setGeometry(75, 104, 331, 21);
