@@ -3,8 +3,8 @@
 
 #include "support/demo_database.h"
 
-#include "errors/tf_erro.h"
 #include "common/common_routines.h"
+#include "errors/tf_erro.h"
 #include "host/tdatamodule_library.h"
 #include "shipping/tf_rexpedicaov2.h"
 
