@@ -29,9 +29,8 @@ std::string readFile(const std::filesystem::path &path)
 }
 
 constexpr const char *baseTexts[] = {
-    "expedicao_analitico",      "expedicao_analitico_equipe",
-    "expedicao_sintetico",      "expedicao_sintetico_equipe",
-    "expedicao_sintetico_rast", "expedicao_sintetico_equipe_rast",
+    "expedicao_analitico",        "expedicao_analitico_equipe", "expedicao_sintetico",
+    "expedicao_sintetico_equipe", "expedicao_sintetico_rast",   "expedicao_sintetico_equipe_rast",
 };
 
 // Each statement is translated for about this long.

@@ -210,7 +210,8 @@ TEST_F(ErpStatements, HostStatements)
 {
     EXPECT_EQ(m_manager.run(readSql("common/sql/get_empresa.sql")).at(0, "EMPRESA"),
               Variant(std::int64_t{regionCompany}));
-    EXPECT_EQ(m_manager.run(readSql("common/sql/get_usuario.sql")).at(0, "USER"), Variant("GERENTE"));
+    EXPECT_EQ(m_manager.run(readSql("common/sql/get_usuario.sql")).at(0, "USER"),
+              Variant("GERENTE"));
     EXPECT_EQ(m_manager.run(readSql("common/sql/get_data_servidor.sql")).rows.size(), 1u);
     EXPECT_EQ(m_manager.run(readSql("common/sql/get_nome_empresa.sql"), {{"EMPRESA", Variant(1.0)}})
                   .at(0, "NOME"),
