@@ -12,7 +12,7 @@ Form::Form(QWidget *parent) : QDialog(parent) {}
 Form::~Form()
 {
     // Child windows are still whole here, their own destructors not yet run.
-    for (Form *child : findChildren<Form *>(Qt::FindDirectChildrenOnly))
+    for (Form *child : findChildren<Form *>())
         child->ensureDestroyed();
 }
 
