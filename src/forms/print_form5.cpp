@@ -24,13 +24,15 @@ constexpr int kClientWidth = 481;
 constexpr int kClientHeight = 199;
 constexpr int kDividerWidth = 8;
 // The glyph above the caption, small enough for both in a 26-pixel button.
-constexpr int kGlyphSize = 13;
+constexpr int kGlyphSize = 11;
 
 void showGlyph(ui::SpeedButton *button, ToolbarGlyph glyph)
 {
     button->setIcon(toolbarGlyph(glyph));
     button->setIconSize(QSize(kGlyphSize, kGlyphSize));
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    // The style's own margins would leave the caption no room.
+    button->setStyleSheet(QStringLiteral("QToolButton { padding: 0px; }"));
 }
 
 // Clears a flag when it goes out of scope, whichever way it leaves.
