@@ -6,6 +6,7 @@
 #include "errors/tf_erro.h"
 #include "shipping/tf_rexpedicaov2.h"
 
+#include "platform/report/display_format.h"
 #include "platform/ui/clock.h"
 #include "platform/ui/date_format.h"
 #include "platform/ui/event_dispatch.h"
@@ -13,7 +14,6 @@
 #include "platform/ui/user_messages.h"
 
 #include "db/database.h"
-#include "db/display_format.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -65,12 +65,7 @@ int languageParameter(const erpdb::Database &database)
 // Fields show numbers with the separators of the user's locale.
 void useLocaleSeparators()
 {
-    const QLocale locale;
-    const auto single = [](const QString &text, char fallback) {
-        return text.size() == 1 && text[0].unicode() < 0x80 ? text[0].toLatin1() : fallback;
-    };
-    erpdb::setFormatSettings({single(locale.decimalPoint(), '.'),
-                              single(locale.groupSeparator(), ',')});
+    erpdb::setFormatSettings(rpt::formatSettings(QLocale()));
 }
 
 } // namespace
@@ -107,7 +102,7 @@ void DBSync(void *databaseHandle)
 
 void Ex_F_RExpedicaoV2(bool modal)
 {
-    std::unique_ptr<TF_RExpedicaoV2> window(ui::createForm<TF_RExpedicaoV2>());
+    ui::FormPtr<TF_RExpedicaoV2> window(ui::createForm<TF_RExpedicaoV2>());
     F_RExpedicaoV2 = window.get();
     double server = 0;
     try {
@@ -136,7 +131,7 @@ void Ex_F_RExpedicaoV2(bool modal)
 void LibExit()
 {
     for (auto &window : nonModalWindows())
-        delete window.data();
+        ui::destroyForm(window.data());
     nonModalWindows().clear();
     F_RExpedicaoV2 = nullptr;
 

@@ -1,6 +1,6 @@
-#include "support/demo_database.h"
 #include "forms/query_data_source.h"
 #include "platform/report/report_fixtures.h"
+#include "support/demo_database.h"
 
 #include "db/query.h"
 #include "db/variant.h"

@@ -1,8 +1,8 @@
-#include "support/demo_database.h"
 #include "forms/consult_form5.h"
 #include "forms/query_table_model.h"
 #include "platform/ui/data_grid.h"
 #include "platform/ui/testing/recorders.h"
+#include "support/demo_database.h"
 #include "widget_fixture.h"
 
 #include "db/query.h"
