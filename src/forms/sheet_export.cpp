@@ -27,12 +27,19 @@ double characterCount(const std::string &text)
 
 std::optional<double> numberFromText(std::string_view text, const erpdb::FormatSettings &settings)
 {
-    std::string plain(text);
-    for (char &c : plain) {
-        if (c == '.' && settings.decimalSeparator != '.')
+    // The user's decimal separator becomes '.'; any other '.' is not part
+    // of a number as the user writes it.
+    const std::string &separator = settings.decimalSeparator;
+    std::string plain;
+    for (std::size_t i = 0; i < text.size();) {
+        if (!separator.empty() && text.substr(i, separator.size()) == separator) {
+            plain += '.';
+            i += separator.size();
+        } else if (text[i] == '.') {
             return std::nullopt;
-        if (c == settings.decimalSeparator)
-            c = '.';
+        } else {
+            plain += text[i++];
+        }
     }
     double value = 0;
     const char *end = plain.data() + plain.size();

@@ -35,7 +35,7 @@ class ClassifyText : public testing::TestWithParam<TextCase> {};
 TEST_P(ClassifyText, TypesTheCellByItsText)
 {
     const TextCase &c = GetParam();
-    const TextCell cell = classifyText(c.text, {c.decimalSeparator, '.'});
+    const TextCell cell = classifyText(c.text, {std::string(1, c.decimalSeparator), "."});
     EXPECT_EQ(cell.kind, c.kind);
     if (c.kind != TextCell::Kind::Text) {
         EXPECT_DOUBLE_EQ(cell.value, c.value);

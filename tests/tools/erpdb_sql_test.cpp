@@ -9,6 +9,7 @@
 namespace {
 
 using erpdb::erp::test::assembleReport;
+using erpdb::erp::test::reportState;
 
 struct ToolRun {
     int exitCode;
@@ -24,8 +25,12 @@ ToolRun runSql(const DemoDatabase &db, const erpdb::erp::test::Assembled &report
                      "--user",     erpdb::erp::demo::managerUser,
                      "--password", erpdb::erp::demo::managerPassword};
     args += extra;
-    for (const auto &[name, value] : report.params)
-        args << "--param" << QString::fromStdString(name + "=" + value.toString() + ":float");
+    for (const auto &[name, value] : report.params) {
+        const char *type = value.type() == erpdb::Variant::Type::DateTime ? ":datetime"
+                           : value.isNumeric()                            ? ":float"
+                                                                          : ":string";
+        args << "--param" << QString::fromStdString(name + "=" + value.toString() + type);
+    }
     args << QString::fromStdString(report.sql);
     QProcess tool;
     tool.start(ERPDB_TOOL_PATH, args);
@@ -53,7 +58,8 @@ TEST(ErpdbSql, SessionOptionRunsEveryReportTextAsTheWindowDoes)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.base) + (c.traceability ? " with traceability" : ""));
-        const auto report = assembleReport(c.base, c.team, c.synthetic, 1, nullptr, c.traceability);
+        const auto report =
+            assembleReport(reportState(c.team, c.synthetic, 1, nullptr, c.traceability));
         const ToolRun run = runSql(db, report, {"--session", "1"});
         EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
         EXPECT_GT(run.lines.size(), 1) << "a header and rows";
@@ -63,7 +69,7 @@ TEST(ErpdbSql, SessionOptionRunsEveryReportTextAsTheWindowDoes)
 TEST(ErpdbSql, WithoutTheSessionTheDefaultDateFormatRefusesTheReport)
 {
     const DemoDatabase db;
-    const auto report = assembleReport("expedicao_analitico.sql", false, false, 1, nullptr);
+    const auto report = assembleReport(reportState(false, false, 1, nullptr));
     const ToolRun run = runSql(db, report, {});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.errors.contains("ORA-01843")) << run.errors.toStdString();
