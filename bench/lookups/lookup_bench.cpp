@@ -27,21 +27,32 @@
 #include <malloc.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <string>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr int kRounds = 5;
+
+// CPU time of this thread: on a shared machine it is far steadier than wall
+// time, and everything measured (database, window, painting) runs here.
+struct Clock {
+    using time_point = double;
+    static double now()
+    {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+    }
+};
 
 double msSince(Clock::time_point start)
 {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    return Clock::now() - start;
 }
 
 std::size_t heapInUse()
@@ -115,6 +126,7 @@ struct Measure {
     std::size_t heapShown = 0;
     std::string openSql;
     std::string searchSql;
+    int searchRows = 0;
 };
 
 Measure lookupOnce(TF_PesquisaGlobal5 &form, const QString &sql, const QString &searchText)
@@ -133,6 +145,7 @@ Measure lookupOnce(TF_PesquisaGlobal5 &form, const QString &sql, const QString &
         form.B_LocalizaClick(&form);
         m.searchMs = msSince(searchStart);
         m.searchSql = form.Query.sqlText();
+        m.searchRows = form.DataSource1->rowCount();
     });
     form.Open(sql, 1, 2, 3, pgWordSearch, {});
     return m;
@@ -170,25 +183,62 @@ int main(int argc, char **argv)
 
     TF_PesquisaGlobal5 form;
     const QString searchText = QStringLiteral("12");
-    lookupOnce(form, kBoxes, searchText); // warm-up: translations cached, pages read
-    double shown = 1e9, search = 1e9, sqliteOpen = 1e9, sqliteSearch = 1e9;
-    Measure last;
-    for (int round = 0; round < kRounds; ++round) {
-        last = lookupOnce(form, kBoxes, searchText);
-        shown = std::min(shown, last.shownMs);
-        search = std::min(search, last.searchMs);
-        sqliteOpen = std::min(sqliteOpen, sqliteFirstRow(*connection, last.openSql, {}));
-        sqliteSearch = std::min(sqliteSearch, sqliteFirstRow(*connection, last.searchSql,
-                                                             "%" + searchText.toStdString() + "%"));
-    }
-    std::printf("window shown with first screen: %8.2f ms   SQLite first row: %8.3f ms   "
-                "ratio %.1f\n",
-                shown, sqliteOpen, shown / sqliteOpen);
-    std::printf("\"Contendo\" search:              %8.2f ms   SQLite first row: %8.3f ms   "
-                "ratio %.1f\n",
+    const struct {
+        const char *name;
+        QString sql;
+    } statements[] = {
+        {"all boxes, table order", kBoxes},
+        // As the shipping searches: SQLite sorts every row before the first.
+        {"all boxes, ordered by box", kBoxes + QStringLiteral("\n ORDER BY IPL.NUMERO_CAIXA")},
+        // What showing the window costs whatever the rows.
+        {"one box", kBoxes + QStringLiteral("\n WHERE IPL.ID_ITEM_PEDIDO_LOTE = 1")},
+    };
+    std::printf("best of %d, thread CPU time; ratios to SQLite's first row of the same translated "
+                "statement\n",
+                kRounds);
+    for (const auto &statement : statements) {
+        lookupOnce(form, statement.sql, searchText); // warm-up: translations, pages
+        double shown = 1e9, search = 1e9, sqliteOpen = 1e9, sqliteSearch = 1e9;
+        for (int round = 0; round < kRounds; ++round) {
+            const Measure m = lookupOnce(form, statement.sql, searchText);
+            shown = std::min(shown, m.shownMs);
+            search = std::min(search, m.searchMs);
+            sqliteOpen = std::min(sqliteOpen, sqliteFirstRow(*connection, m.openSql, {}));
+            if (m.searchRows > 0)
+                sqliteSearch =
+                    std::min(sqliteSearch, sqliteFirstRow(*connection, m.searchSql,
+                                                          "%" + searchText.toStdString() + "%"));
+        }
+        // The data part alone: the query opened on demand and the grid's
+        // first block read and formatted, without a window.
+        const auto gridData = [&](erpdb::Query::FetchMode mode) {
+            erpdb::Query query;
+            query.setDatabaseName("Data_Base");
+            query.setFetchMode(mode);
+            query.setSql({("SELECT * FROM (\n" + statement.sql + "\n)").toStdString()});
+            QueryTableModel model(query);
+            const auto start = Clock::now();
+            model.dataSet()->open();
+            return msSince(start);
+        };
+        double data = 1e9;
+        for (int round = 0; round < kRounds; ++round)
+            data = std::min(data, gridData(erpdb::Query::FetchMode::OnDemand));
+        // For comparison, once: every row read at open and given to the grid.
+        const double everyRow = gridData(erpdb::Query::FetchMode::All);
+        std::printf("%s:\n", statement.name);
+        std::printf("  window shown with first screen %8.2f ms   SQLite %8.3f ms   ratio %6.1f\n",
+                    shown, sqliteOpen, shown / sqliteOpen);
+        std::printf("    of which first block read and formatted %8.2f ms      ratio %6.1f\n", data,
+                    data / sqliteOpen);
+        std::printf("    (reading every row at open instead     %8.2f ms)\n", everyRow);
+        if (sqliteSearch < 1e9)
+            std::printf(
+                "  \"Contendo\" search            %8.2f ms   SQLite %8.3f ms   ratio %6.1f\n",
                 search, sqliteSearch, search / sqliteSearch);
-    std::printf("  (the window's time includes showing and painting it; the search's, "
-                "reading and formatting a block of %d rows)\n",
+    }
+    std::printf("(the window's time includes building, showing and painting it; a search reads "
+                "and formats up to %d rows for the grid)\n",
                 QueryTableModel::RowsPerFetch);
 
     // The heap held while the window shows: a hundredth of the rows, then all.
