@@ -109,6 +109,7 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget *parent) : ui::Form(parent)
     DBGrid1->horizontalHeader()->setFont(titleFont);
     DBGrid1->horizontalHeader()->setHighlightSections(true);
     DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    DBGrid1->verticalHeader()->setDefaultSectionSize(DBGrid1->fontMetrics().height() + 4);
 
     Query.setDatabaseName("Data_Base");
     // A lookup may run over a whole table: the grid reads as it scrolls.
