@@ -4,6 +4,7 @@
 #include "tdatamodule_library.h"
 
 #include "errors/tf_erro.h"
+#include "lookups/tf_pesquisaglobal5.h"
 #include "shipping/tf_rexpedicaov2.h"
 
 #include "platform/report/display_format.h"
@@ -73,6 +74,7 @@ void useLocaleSeparators()
 void load()
 {
     ensureApplication();
+    F_PesquisaGlobal5 = ui::createForm<TF_PesquisaGlobal5>();
     F_Erro = new TF_Erro();
     DataModule_Library = new TDataModule_Library();
     ui::setShortDateFormat(QStringLiteral("dd/MM/yyyy"));
@@ -135,6 +137,9 @@ void LibExit()
     nonModalWindows().clear();
     F_RExpedicaoV2 = nullptr;
 
+    TF_PesquisaGlobal5 *pesquisa = F_PesquisaGlobal5;
+    F_PesquisaGlobal5 = nullptr;
+    delete pesquisa;
     TF_Erro *erro = F_Erro;
     F_Erro = nullptr;
     delete erro;
