@@ -16,6 +16,7 @@
 #include "db/datetime.h"
 #include "db/erp/demo_data.h"
 #include "db/erp/demo_settings.h"
+#include "db/erp/oracle_runner.h"
 #include "db/erpdb.h"
 #include "db/oracle/translator.h"
 #include "db/query.h"
@@ -32,6 +33,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 
 using Clock = std::chrono::steady_clock;
 
@@ -180,6 +182,11 @@ int main(int argc, char **argv)
         erpdb::erp::createDemoDatabase(path, {boxes, 1, erpdb::erp::PasswordCost::Minimum});
         std::printf("demo database of %lld boxes: %.1f s (%s)\n", static_cast<long long>(boxes),
                     msSince(start) / 1000, path.c_str());
+        std::fflush(stdout);
+        // The runs start afresh, so that the peak memory is theirs.
+        char reuseFlag[] = "--reuse";
+        char *const again[] = {argv[0], path.data(), reuseFlag, nullptr};
+        ::execv("/proc/self/exe", again);
     }
 
     char *error = nullptr;
@@ -193,8 +200,11 @@ int main(int argc, char **argv)
     execOrDie(handle, "BEGIN KELDA.PKG_KELDA.SET_EMPRESA(1); END;");
     erpdb::Database database("Data_Base");
     database.attachHandle(handle);
-    sqlite3 *raw = nullptr;
-    sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    // SQLite alone, with the dialect's functions registered as a connection
+    // of the layer has them.
+    erpdb::erp::test::OracleRunner runner(path, erpdb::erp::demo::managerUser);
+    runner.run("BEGIN KELDA.SET_NLS_PARAMETERS; END;");
+    sqlite3 *raw = runner.db();
 
     erpdb::Query pick;
     pick.setDatabaseName("Data_Base");
@@ -260,7 +270,6 @@ int main(int argc, char **argv)
             peakMb());
     }
     bench.run.close();
-    sqlite3_close(raw);
     database.detachHandle();
     erpdb_close(handle);
     return 0;
