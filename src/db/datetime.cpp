@@ -82,8 +82,8 @@ CivilDateTime fromDayCount(double days)
 std::string toIsoText(const CivilDateTime &dt)
 {
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", dt.year, dt.month,
-                  dt.day, dt.hour, dt.minute, dt.second);
+    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", dt.year, dt.month, dt.day,
+                  dt.hour, dt.minute, dt.second);
     return buffer;
 }
 

@@ -2,6 +2,7 @@
 
 #include "datetime.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -121,7 +122,7 @@ NumberPattern parsePattern(std::string_view section)
         } else if (c == '.' && !inFraction) {
             inFraction = true;
             p.hasDigits = true;
-        } else if (c == ',' && p.hasDigits && !inFraction) {
+        } else if (c == ',') {
             p.grouping = true;
         } else {
             (p.hasDigits ? p.suffix : p.prefix) += c;
@@ -130,7 +131,7 @@ NumberPattern parsePattern(std::string_view section)
     return p;
 }
 
-std::string group(const std::string &integer, char separator)
+std::string group(const std::string &integer, const std::string &separator)
 {
     std::string result;
     const std::size_t n = integer.size();
@@ -161,10 +162,8 @@ std::string formatNumber(double value, const FormatSettings &settings)
     std::string text = buffer;
     if (text == "-0")
         text = "0";
-    for (char &c : text) {
-        if (c == '.')
-            c = settings.decimalSeparator;
-    }
+    if (const std::size_t point = text.find('.'); point != std::string::npos)
+        text.replace(point, 1, settings.decimalSeparator);
     return text;
 }
 
@@ -214,28 +213,29 @@ std::string formatFloat(double value, std::string_view format, const FormatSetti
     return text;
 }
 
-std::string formatDateTime(double days, std::string_view format)
+std::string formatDateTime(const CivilDateTime &dt, std::string_view format)
 {
-    const CivilDateTime dt = fromDayCount(days);
     std::string text;
     char buffer[16];
     auto number = [&](int n, int width) {
         std::snprintf(buffer, sizeof buffer, "%0*d", width, n);
         text += buffer;
     };
+    bool afterHour = false;
     for (std::size_t i = 0; i < format.size();) {
         const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(format[i])));
         std::size_t run = 1;
         while (i + run < format.size()
                && std::tolower(static_cast<unsigned char>(format[i + run])) == c)
             ++run;
+        const int width = run >= 2 ? 2 : 1;
         switch (c) {
-        case 'd': number(dt.day, run >= 2 ? 2 : 1); break;
-        case 'm': number(dt.month, run >= 2 ? 2 : 1); break;
+        case 'd': number(dt.day, width); break;
+        case 'm': number(afterHour ? dt.minute : dt.month, width); break;
         case 'y': number(run >= 3 ? dt.year : dt.year % 100, run >= 3 ? 4 : 2); break;
-        case 'h': number(dt.hour, run >= 2 ? 2 : 1); break;
-        case 'n': number(dt.minute, run >= 2 ? 2 : 1); break;
-        case 's': number(dt.second, run >= 2 ? 2 : 1); break;
+        case 'h': number(dt.hour, width); break;
+        case 'n': number(dt.minute, width); break;
+        case 's': number(dt.second, width); break;
         case '\'':
         case '"': {
             const std::size_t end = format.find(format[i], i + 1);
@@ -246,9 +246,19 @@ std::string formatDateTime(double days, std::string_view format)
         }
         default: text.append(format.substr(i, run)); break;
         }
+        // Separators between an hour and its minutes keep the hour in view.
+        if (c == 'h')
+            afterHour = true;
+        else if (std::isalpha(static_cast<unsigned char>(c)))
+            afterHour = false;
         i += run;
     }
     return text;
+}
+
+std::string formatDateTime(double days, std::string_view format)
+{
+    return formatDateTime(fromDayCount(days), format);
 }
 
 } // namespace erpdb

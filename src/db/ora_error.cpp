@@ -15,7 +15,6 @@ std::string formatMessage(int code, const std::string &text)
 
 OraError::OraError(int code, const std::string &text)
     : std::runtime_error(formatMessage(code, text)), m_code(code), m_text(text)
-{
-}
+{}
 
 } // namespace erpdb

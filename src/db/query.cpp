@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <limits>
 
 namespace erpdb {
 
@@ -286,24 +287,22 @@ void Query::open()
     if (active())
         return;
     Database &db = resolveDatabase();
-    const auto cursor = db.connection()->openCursor(sqlText(), boundValues(m_params));
-    std::vector<std::vector<Variant>> rows;
-    const int columns = cursor->columnCount();
-    while (cursor->next()) {
-        std::vector<Variant> row;
-        row.reserve(static_cast<std::size_t>(columns));
-        for (int i = 0; i < columns; ++i)
-            row.push_back(cursor->value(i));
-        rows.push_back(std::move(row));
+    m_cursor = db.connection()->openCursor(sqlText(), boundValues(m_params));
+    const std::vector<oracle::ColumnInfo> columns = m_cursor->columns();
+    m_rows.clear();
+    try {
+        fetchMore(m_fetchMode == FetchMode::All ? std::numeric_limits<int>::max() : 1);
+    } catch (...) {
+        m_rows.clear();
+        throw;
     }
-    m_rows = std::move(rows);
     m_fields.clear();
-    for (int i = 0; i < columns; ++i) {
-        const auto &column = cursor->columns()[static_cast<std::size_t>(i)];
-        FieldType type = fieldType(column.type);
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const int index = static_cast<int>(i);
+        FieldType type = fieldType(columns[i].type);
         if (type == FieldType::Unknown)
-            type = fieldTypeOfValues(m_rows, i);
-        m_fields.push_back(std::make_unique<Field>(*this, i, column.name, type));
+            type = fieldTypeOfValues(m_rows, index);
+        m_fields.push_back(std::make_unique<Field>(*this, index, columns[i].name, type));
     }
     m_database = &db;
     db.addDataSet(this);
@@ -315,11 +314,41 @@ void Query::open()
         m_afterOpen(*this);
 }
 
+int Query::fetchMore(int count)
+{
+    int read = 0;
+    try {
+        while (m_cursor && read < count) {
+            if (!m_cursor->next()) {
+                m_cursor.reset();
+                break;
+            }
+            const int columns = m_cursor->columnCount();
+            std::vector<Variant> row;
+            row.reserve(static_cast<std::size_t>(columns));
+            for (int i = 0; i < columns; ++i)
+                row.push_back(m_cursor->value(i));
+            m_rows.push_back(std::move(row));
+            ++read;
+        }
+    } catch (...) {
+        m_cursor.reset();
+        throw;
+    }
+    return read;
+}
+
+void Query::fetchAll()
+{
+    fetchMore(std::numeric_limits<int>::max());
+}
+
 void Query::close()
 {
     if (m_state == State::Inactive)
         return;
     m_state = State::Inactive;
+    m_cursor.reset();
     m_fields.clear();
     m_rows.clear();
     m_editRow.clear();
@@ -365,6 +394,8 @@ void Query::next()
 {
     checkActive();
     autoPost();
+    if (m_current + 1 >= m_rows.size())
+        fetchMore(1);
     if (m_current + 1 < m_rows.size()) {
         ++m_current;
         m_eof = false;
@@ -391,20 +422,33 @@ void Query::last()
 {
     checkActive();
     autoPost();
+    fetchAll();
     m_current = m_rows.empty() ? 0 : m_rows.size() - 1;
     m_eof = true;
     m_bof = m_rows.empty();
 }
 
-int Query::recordCount() const
+int Query::recordCount()
 {
     checkActive();
+    fetchAll();
     return static_cast<int>(m_rows.size());
 }
 
 int Query::recNo() const
 {
     return m_rows.empty() ? 0 : static_cast<int>(m_current) + 1;
+}
+
+void Query::setRecNo(int recNo)
+{
+    checkActive();
+    autoPost();
+    const std::size_t wanted = static_cast<std::size_t>(std::max(recNo, 1));
+    if (m_rows.size() < wanted)
+        fetchMore(static_cast<int>(wanted - m_rows.size()));
+    m_current = std::min(wanted, m_rows.size()) - (m_rows.empty() ? 0 : 1);
+    m_bof = m_eof = m_rows.empty();
 }
 
 Field &Query::fields(int index)

@@ -99,11 +99,15 @@ private:
 // "--" comment ends at its line) with named parameters, run on the database
 // component registered under its database name.
 //
-// open() reads all rows into memory and allows moving both ways; for long
-// results read forward, use openCursor().
+// By default open() reads all rows into memory. With FetchMode::OnDemand the
+// query stays on a forward cursor: open() reads the first row only and rows
+// are read as navigation or fetchMore() reaches them, then kept, so the query
+// still moves both ways over what it has read. A grid over a long result
+// shows its first screen without the rest being read.
 class ERPDB_EXPORT Query {
 public:
     enum class State { Inactive, Browse, Edit };
+    enum class FetchMode { All, OnDemand };
 
     Query();
     ~Query();
@@ -138,13 +142,18 @@ public:
     void first();
     void next();
     void prior();
+    // Reads every remaining row.
     void last();
     bool eof() const { return m_eof; }
     bool bof() const { return m_bof; }
-    int recordCount() const;
+    // Reads every remaining row to count them.
+    int recordCount();
     bool isEmpty() const { return m_rows.empty(); }
     // 1-based number of the current row; 0 when there is none.
     int recNo() const;
+    // Moves to the row of that number, reading up to it; a number past the
+    // last row moves to the last.
+    void setRecNo(int recNo);
 
     int fieldCount() const { return static_cast<int>(m_fields.size()); }
     Field &fields(int index);
@@ -153,6 +162,17 @@ public:
     Field *findField(std::string_view name);
 
     void setAfterOpen(std::function<void(Query &)> handler);
+
+    // Takes effect at the next open().
+    FetchMode fetchMode() const { return m_fetchMode; }
+    void setFetchMode(FetchMode mode) { m_fetchMode = mode; }
+    // Rows read from the database so far.
+    int fetchedCount() const { return static_cast<int>(m_rows.size()); }
+    // Whether the database may hold rows not read yet.
+    bool canFetchMore() const { return m_cursor != nullptr; }
+    // Reads up to `count` more rows and returns how many it read. A failing
+    // read ends the fetching: the rows read before stay, the error goes on.
+    int fetchMore(int count);
 
     // With cached updates, edit() and post() change the fetched rows in
     // memory only; nothing is ever written to the database.
@@ -170,17 +190,21 @@ private:
     Database &resolveDatabase();
     void checkActive() const;
     void autoPost();
+    void fetchAll();
 
     std::string m_databaseName;
     std::vector<std::string> m_sql;
     std::vector<Param> m_params;
     std::function<void(Query &)> m_afterOpen;
     bool m_cachedUpdates = false;
+    FetchMode m_fetchMode = FetchMode::All;
 
     State m_state = State::Inactive;
     Database *m_database = nullptr;
     std::vector<std::unique_ptr<Field>> m_fields;
     std::vector<std::vector<Variant>> m_rows;
+    // Open while rows may be left to read on demand.
+    std::unique_ptr<Cursor> m_cursor;
     std::vector<Variant> m_editRow;
     std::size_t m_current = 0;
     bool m_eof = true;

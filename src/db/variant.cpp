@@ -58,8 +58,8 @@ std::optional<double> parseDate(const std::string &text)
         return toDayCount(*iso);
     int d = 0, m = 0, y = 0, h = 0, mi = 0, s = 0;
     char tail = 0;
-    const int n = std::sscanf(text.c_str(), "%2d/%2d/%4d %2d:%2d:%2d%c", &d, &m, &y, &h, &mi, &s,
-                              &tail);
+    const int n =
+        std::sscanf(text.c_str(), "%2d/%2d/%4d %2d:%2d:%2d%c", &d, &m, &y, &h, &mi, &s, &tail);
     if ((n == 3 || n == 6) && isValidDate(y, m, d) && h < 24 && mi < 60 && s < 60)
         return toDayCount({y, m, d, h, mi, s});
     return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include "num_edit_rules.h"
 #include "platform/ui/beep.h"
+#include "platform/ui/event_dispatch.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -23,6 +24,18 @@ constexpr int kMaxDecimals = 255;
 // that was about to get the focus is told to lose it again, and neither of
 // them runs its entry or exit handling for that.
 bool g_reclaimingFocus = false;
+
+// Runs a handler of the control through the event dispatch; false when it
+// failed (its error has gone to the application's exception handler).
+bool dispatch(const std::function<void()> &handler)
+{
+    bool done = false;
+    ui::runHandler([&] {
+        handler();
+        done = true;
+    });
+    return done;
+}
 
 } // namespace
 
@@ -84,22 +97,24 @@ void TNumEdit::selectAllIfFocused()
         selectAll();
 }
 
+bool TNumEdit::runKeyHandler(
+    const std::function<void(QObject *, int &, Qt::KeyboardModifiers)> &handler, QKeyEvent *event)
+{
+    if (!handler)
+        return true;
+    int key = event->key();
+    return dispatch([&] { handler(this, key, event->modifiers()); }) && key != 0;
+}
+
 void TNumEdit::previewedKeyDown(QKeyEvent *event)
 {
-    if (OnKeyDown) {
-        int key = event->key();
-        OnKeyDown(this, key, event->modifiers());
-    }
+    runKeyHandler(OnKeyDown, event);
 }
 
 void TNumEdit::keyPressEvent(QKeyEvent *event)
 {
-    if (OnKeyDown) {
-        int key = event->key();
-        OnKeyDown(this, key, event->modifiers());
-        if (key == 0)
-            return;
-    }
+    if (!runKeyHandler(OnKeyDown, event))
+        return;
     QChar key = ui::typedCharacter(event);
     // A character typed with other modifiers (AltGr, say) goes through the
     // filter too, so nothing but a number gets in.
@@ -110,12 +125,15 @@ void TNumEdit::keyPressEvent(QKeyEvent *event)
         QLineEdit::keyPressEvent(event);
         return;
     }
-    if (OnKeyPress) {
-        OnKeyPress(this, key);
-        if (key.isNull())
-            return;
-    }
+    if (OnKeyPress && (!dispatch([&] { OnKeyPress(this, key); }) || key.isNull()))
+        return;
     applyKey(key);
+}
+
+void TNumEdit::keyReleaseEvent(QKeyEvent *event)
+{
+    if (runKeyHandler(OnKeyUp, event))
+        QLineEdit::keyReleaseEvent(event);
 }
 
 void TNumEdit::applyKey(QChar key)
@@ -178,10 +196,18 @@ void TNumEdit::focusInEvent(QFocusEvent *event)
         selectAll();
         return;
     }
+    // Coming back to the window or from a menu is no entry: the control
+    // stayed current meanwhile, and its text and caret stay as they were.
+    const Qt::FocusReason reason = event->reason();
+    if (m_current && (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)) {
+        QLineEdit::focusInEvent(event);
+        return;
+    }
+    m_current = true;
     setText(numedit::formatPlain(value(), m_decimals));
     QLineEdit::focusInEvent(event);
     if (OnEnter)
-        OnEnter(this);
+        dispatch([&] { OnEnter(this); });
     selectAll();
     m_selectAllOnPress = event->reason() == Qt::MouseFocusReason;
 }
@@ -195,7 +221,7 @@ void TNumEdit::focusOutEvent(QFocusEvent *event)
                        && reason != Qt::PopupFocusReason;
     if (exits && !numedit::inRange(value(), m_minValue, m_maxValue)) {
         if (OnOutOfRange)
-            OnOutOfRange(this);
+            dispatch([&] { OnOutOfRange(this); });
         else
             ui::beep();
         g_reclaimingFocus = true;
@@ -206,8 +232,11 @@ void TNumEdit::focusOutEvent(QFocusEvent *event)
     }
     QLineEdit::focusOutEvent(event);
     update();
-    if (exits && OnExit)
-        OnExit(this);
+    if (!exits)
+        return;
+    m_current = false;
+    if (OnExit)
+        dispatch([&] { OnExit(this); });
 }
 
 void TNumEdit::mousePressEvent(QMouseEvent *event)

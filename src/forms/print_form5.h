@@ -10,6 +10,10 @@ class QPrintDialog;
 class QPrinter;
 class ToolbarBand;
 
+namespace erpdb {
+class Query;
+}
+
 namespace rpt {
 class Report;
 }
@@ -66,6 +70,23 @@ public:
     // library, which links the preview window.
     void Preview(rpt::Report *Report);
 
+    // Exports, defined with the preview in the forms_data library. Each
+    // writes a workbook of one worksheet, "Relatório".
+    //
+    // The first `NumeroTotalColunas` fields (0: all) of the records, typed
+    // by their texts, after asking before overwriting a file; ends with the
+    // success message. Errors go to the caller.
+    void exportar_excel(erpdb::Query &Q_Registro, const QString &caminho, int NumeroTotalColunas);
+    // Every field typed by its kind, over any file at `caminho`; then offers
+    // to open the file. Any error ends in a message instead.
+    void exportar_excel2(erpdb::Query &Q_Registro, const QString &caminho);
+    // The report into a PDF file, after asking before overwriting one; the
+    // report keeps the PDF device. Errors go to the caller.
+    void exportar_pdf(rpt::Report &ppRelatorio, const QString &caminho);
+    // The export dialog (F_RelatorioExportar), modal, released when closed.
+    void exportar_relatorio(erpdb::Query &Q_Registro, rpt::Report &ppRelatorio,
+                            int NumeroTotalColunas);
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
@@ -73,6 +94,9 @@ private:
     void VisualizaProtegido(QObject *Sender);
     void ImprimeProtegido(QObject *Sender);
     void runGuarded(QObject *Sender, const ClickHandler &handler);
+    // Opens a saved spreadsheet for the user; a warning when no application
+    // can. Never lets an error out.
+    void abrir_planilha(const QString &caminho);
 
     std::unique_ptr<QPrinter> m_printer;
     QWidget *m_content;

@@ -2,7 +2,11 @@
 
 #include "db/query.h"
 #include "platform/ui/data_grid.h"
+#include "platform/ui/event_dispatch.h"
 #include "query_data_source.h"
+
+#include <algorithm>
+#include <iterator>
 
 // --- QueryDataSet
 
@@ -50,28 +54,72 @@ void QueryTableModel::refresh()
     m_columns.clear();
     m_rows.clear();
     erpdb::Query &query = m_dataSet.query();
-    if (query.active()) {
-        const int fieldCount = query.fieldCount();
-        for (int i = 0; i < fieldCount; ++i) {
-            const erpdb::Field &field = query.fields(i);
-            m_columns.push_back({QString::fromStdString(field.fieldName()),
-                                 QString::fromStdString(field.displayName()),
-                                 field.dataType() == erpdb::FieldType::Float});
-        }
-        m_rows.reserve(std::size_t(query.recordCount()));
-        for (query.first(); !query.eof(); query.next()) {
-            std::vector<Cell> row;
-            row.reserve(std::size_t(fieldCount));
-            for (int i = 0; i < fieldCount; ++i) {
+    try {
+        if (query.active()) {
+            for (int i = 0; i < query.fieldCount(); ++i) {
                 const erpdb::Field &field = query.fields(i);
-                row.push_back(
-                    {QString::fromStdString(field.displayText()), toQVariant(field.asVariant())});
+                m_columns.push_back({QString::fromStdString(field.fieldName()),
+                                     QString::fromStdString(field.displayName()),
+                                     field.dataType() == erpdb::FieldType::Float});
             }
-            m_rows.push_back(std::move(row));
+            m_rows = nextRows(RowsPerFetch);
+            query.first();
         }
-        query.first();
+    } catch (...) {
+        m_columns.clear();
+        m_rows.clear();
+        endResetModel();
+        throw;
     }
     endResetModel();
+}
+
+std::vector<std::vector<QueryTableModel::Cell>> QueryTableModel::nextRows(int block)
+{
+    erpdb::Query &query = m_dataSet.query();
+    const int from = int(m_rows.size());
+    const int wanted = from + block;
+    if (query.fetchedCount() < wanted)
+        query.fetchMore(wanted - query.fetchedCount());
+    const int current = query.recNo();
+    std::vector<std::vector<Cell>> rows;
+    rows.reserve(std::size_t(std::max(0, query.fetchedCount() - from)));
+    for (int row = from; row < query.fetchedCount(); ++row) {
+        query.setRecNo(row + 1);
+        std::vector<Cell> cells;
+        cells.reserve(m_columns.size());
+        for (int i = 0; i < int(m_columns.size()); ++i) {
+            const erpdb::Field &field = query.fields(i);
+            cells.push_back(
+                {QString::fromStdString(field.displayText()), toQVariant(field.asVariant())});
+        }
+        rows.push_back(std::move(cells));
+    }
+    if (current > 0)
+        query.setRecNo(current);
+    return rows;
+}
+
+bool QueryTableModel::canFetchMore(const QModelIndex &parent) const
+{
+    const erpdb::Query &query = m_dataSet.query();
+    return !parent.isValid() && query.active()
+           && (query.fetchedCount() > int(m_rows.size()) || query.canFetchMore());
+}
+
+void QueryTableModel::fetchMore(const QModelIndex &parent)
+{
+    if (parent.isValid() || !m_dataSet.query().active())
+        return;
+    ui::runHandler([this] {
+        std::vector<std::vector<Cell>> rows = nextRows(RowsPerFetch);
+        if (rows.empty())
+            return;
+        const int first = int(m_rows.size());
+        beginInsertRows({}, first, first + int(rows.size()) - 1);
+        std::move(rows.begin(), rows.end(), std::back_inserter(m_rows));
+        endInsertRows();
+    });
 }
 
 void QueryTableModel::attach(ui::DataGrid *grid)

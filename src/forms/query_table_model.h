@@ -39,17 +39,24 @@ private:
 
 // The rows of a query as a grid shows them: the fields' display texts, the
 // values under EditRole, numbers aligned right, the field titles in the
-// header with the field names under ui::FieldNameRole. The rows are read
-// when the model is refreshed; opening the query through dataSet() does it.
+// header with the field names under ui::FieldNameRole. The model is
+// refreshed when the query is opened through dataSet(). It takes the rows
+// the query has read, and over a query that reads on demand it asks for
+// them a block at a time as the grid scrolls, so a long result shows its
+// first screen at once.
 class QueryTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
+    // Rows asked of the query at a time: more than a screen of a grid.
+    static constexpr int RowsPerFetch = 100;
+
     explicit QueryTableModel(erpdb::Query &query, QObject *parent = nullptr);
 
     // The query as a grid's data set; reopening it refreshes the model.
     QueryDataSet *dataSet() { return &m_dataSet; }
-    // Reads the query's rows again (none when it is closed) and leaves the
-    // query on its first row.
+    // Takes the query's rows again (none when it is closed) and leaves the
+    // query on its first row. A failure to read empties the model and goes
+    // on to the caller.
     void refresh();
     // Shows the model in `grid` and gives the grid the query to sort.
     void attach(ui::DataGrid *grid);
@@ -59,6 +66,10 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
+    bool canFetchMore(const QModelIndex &parent) const override;
+    // An error while reading goes to the application's exception handler:
+    // the grid asks from its own events.
+    void fetchMore(const QModelIndex &parent) override;
 
 private:
     struct Column {
@@ -70,6 +81,10 @@ private:
         QString text;
         QVariant value;
     };
+
+    // The cells of the rows after those the model holds, reading up to
+    // `block` more from the query; the query's current row is kept.
+    std::vector<std::vector<Cell>> nextRows(int block);
 
     QueryDataSet m_dataSet;
     std::vector<Column> m_columns;

@@ -41,11 +41,6 @@ TF_Single_Form5::TF_Single_Form5(QWidget *parent) : TF_Global_Form5(parent)
             [this](const QPoint &pos) { PopupMenu3->popup(mapToGlobal(pos)); });
 }
 
-TF_Single_Form5::~TF_Single_Form5()
-{
-    FormDestroy(this);
-}
-
 void TF_Single_Form5::FormCreate(QObject *Sender)
 {
     TF_Global_Form5::FormCreate(Sender);

@@ -15,7 +15,6 @@ class TF_Single_Form5 : public TF_Global_Form5 {
     Q_OBJECT
 public:
     explicit TF_Single_Form5(QWidget *parent = nullptr);
-    ~TF_Single_Form5() override;
 
     ui::SpeedButton *B_Sair;
     QMenu *PopupMenu3;
@@ -24,7 +23,7 @@ public:
     void FormCreate(QObject *Sender) override;
     void FormShow(QObject *Sender) override;
     void FormKeyPress(QObject *Sender, QChar &Key) override;
-    virtual void FormDestroy(QObject *Sender);
+    void FormDestroy(QObject *Sender) override;
     virtual void B_SairClick(QObject *Sender);
     virtual void Sair1Click(QObject *Sender);
 };

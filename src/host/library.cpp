@@ -4,8 +4,10 @@
 #include "tdatamodule_library.h"
 
 #include "errors/tf_erro.h"
+#include "lookups/tf_pesquisaglobal5.h"
 #include "shipping/tf_rexpedicaov2.h"
 
+#include "platform/report/display_format.h"
 #include "platform/ui/clock.h"
 #include "platform/ui/date_format.h"
 #include "platform/ui/event_dispatch.h"
@@ -13,7 +15,6 @@
 #include "platform/ui/user_messages.h"
 
 #include "db/database.h"
-#include "db/display_format.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -65,12 +66,7 @@ int languageParameter(const erpdb::Database &database)
 // Fields show numbers with the separators of the user's locale.
 void useLocaleSeparators()
 {
-    const QLocale locale;
-    const auto single = [](const QString &text, char fallback) {
-        return text.size() == 1 && text[0].unicode() < 0x80 ? text[0].toLatin1() : fallback;
-    };
-    erpdb::setFormatSettings({single(locale.decimalPoint(), '.'),
-                              single(locale.groupSeparator(), ',')});
+    erpdb::setFormatSettings(rpt::formatSettings(QLocale()));
 }
 
 } // namespace
@@ -78,6 +74,7 @@ void useLocaleSeparators()
 void load()
 {
     ensureApplication();
+    F_PesquisaGlobal5 = ui::createForm<TF_PesquisaGlobal5>();
     F_Erro = new TF_Erro();
     DataModule_Library = new TDataModule_Library();
     ui::setShortDateFormat(QStringLiteral("dd/MM/yyyy"));
@@ -107,7 +104,7 @@ void DBSync(void *databaseHandle)
 
 void Ex_F_RExpedicaoV2(bool modal)
 {
-    std::unique_ptr<TF_RExpedicaoV2> window(ui::createForm<TF_RExpedicaoV2>());
+    ui::FormPtr<TF_RExpedicaoV2> window(ui::createForm<TF_RExpedicaoV2>());
     F_RExpedicaoV2 = window.get();
     double server = 0;
     try {
@@ -136,10 +133,13 @@ void Ex_F_RExpedicaoV2(bool modal)
 void LibExit()
 {
     for (auto &window : nonModalWindows())
-        delete window.data();
+        ui::destroyForm(window.data());
     nonModalWindows().clear();
     F_RExpedicaoV2 = nullptr;
 
+    TF_PesquisaGlobal5 *pesquisa = F_PesquisaGlobal5;
+    F_PesquisaGlobal5 = nullptr;
+    delete pesquisa;
     TF_Erro *erro = F_Erro;
     F_Erro = nullptr;
     delete erro;

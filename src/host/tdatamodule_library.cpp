@@ -83,9 +83,13 @@ TDataModule_Library::TDataModule_Library(QObject *parent)
     Database1->setAfterConnect([this](erpdb::Database &) { Database1AfterConnect(nullptr); });
     siLangDispatcher_Main->setActiveLanguage(ui::Portuguese);
     DataModuleCreate(this);
+    ui::setControlTextLocalizer(&cxLocalizer);
 }
 
-TDataModule_Library::~TDataModule_Library() = default;
+TDataModule_Library::~TDataModule_Library()
+{
+    ui::setControlTextLocalizer(nullptr);
+}
 
 void TDataModule_Library::setLocalizerFolderForTesting(const QString &folder)
 {

@@ -1,18 +1,26 @@
 #pragma once
 
-#include "forms/print_form5.h"
+#include "filter_state.h"
+#include "tcf_rexpedicao.h"
+
+#include <QString>
 
 #include <memory>
-
-class QComboBox;
+#include <optional>
 
 namespace erpdb {
 class Query;
 }
 
-// The shipping report window ("Relatório de Expedição"): company list and
-// the user's region visibility, loaded each time the window is shown.
-class TF_RExpedicaoV2 : public TF_Print_Form5 {
+namespace rpt {
+class Report;
+}
+
+// The shipping report window ("Relatório de Expedição"): the company and
+// its order-entry filter mode (by sales region or by sales team), the
+// filter rows enabled by their check boxes, the code checks that describe
+// a typed code, the report type and title.
+class TF_RExpedicaoV2 : public TCF_RExpedicao {
     Q_OBJECT
 public:
     explicit TF_RExpedicaoV2(QWidget *parent = nullptr);
@@ -20,10 +28,53 @@ public:
 
     std::unique_ptr<erpdb::Query> Q_Empresa;
     std::unique_ptr<erpdb::Query> Q_Permissao;
-    QComboBox *DBLookupComboBox1;
+    std::unique_ptr<erpdb::Query> Q_Expedicao;
+
+    // The chosen company's order-entry filter parameter: "R" region mode,
+    // anything else team mode.
+    QString Filtro_Digitacao_Pedido;
+    // The base text and the report of the next run.
+    QString TextoSQL;
+    rpt::Report *Report = nullptr;
 
     void FormShow(QObject *Sender) override;
+    void FormClose(QObject *Sender);
+    void B_ImprimeClick(QObject *Sender) override;
+
+    // Brings every filter row's controls in line with its check box; an
+    // unticked row loses its code and description or its text (dates stay).
+    void HabilitaFiltros();
+    // Loads the filter mode of a company and recaptions the region row.
+    void CarregaFiltroDigitacaoPedido(double codigo_empresa);
+
+    // Every check box but cbOp.
+    void cbRomaneioClick(QObject *Sender);
+    // A production-order filter always runs analytically.
+    void cbOpClick(QObject *Sender);
+    void DBLookupComboBox1CloseUp(QObject *Sender);
+    void cxRadioGroup1PropertiesChange(QObject *Sender);
+    void rgTipoImpressaoNovoClick(QObject *Sender);
+
+    // The exit of a code edit: shows what the typed code stands for in the
+    // row's description label (empty when the code does not exist).
+    void describeCode(shipping::FilterRow row);
+
+    // The chosen company's code; none when the list shows no choice.
+    std::optional<double> chosenCompany() const;
+    // Ends the action with "Selecione uma empresa." when no company is
+    // chosen; a preview, a print and a search must not run without one.
+    void requireChosenCompany() const;
+
+    // Everything a run reads from the window.
+    shipping::FilterState filterState() const;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void bindEvents();
     void fillCompanyList();
+    void moveCompanyCursor(int index);
+    void clickSearch(shipping::FilterRow row);
 };

@@ -140,36 +140,89 @@ TEST_F(QueryTest, FieldsByNameInAnyCaseAndByPositionWithTypes)
     EXPECT_TRUE(q.fieldByName("DATA").asVariant().isNull());
 }
 
-TEST_F(QueryTest, Navigation)
+TEST_F(QueryTest, NavigationIsTheSameWhetherRowsAreReadAtOnceOrOnDemand)
+{
+    for (const Query::FetchMode mode : {Query::FetchMode::All, Query::FetchMode::OnDemand}) {
+        SCOPED_TRACE(mode == Query::FetchMode::All ? "All" : "OnDemand");
+        q.setFetchMode(mode);
+        q.setSql({"SELECT CODIGO FROM ITEM ORDER BY CODIGO"});
+        q.open();
+        EXPECT_TRUE(q.bof());
+        EXPECT_FALSE(q.eof());
+        q.next();
+        q.next();
+        EXPECT_EQ(q.recNo(), 3);
+        EXPECT_FALSE(q.eof());
+        q.next(); // past the last row: stays on it
+        EXPECT_TRUE(q.eof());
+        EXPECT_EQ(q.fields(0).asInteger(), 3);
+        q.prior();
+        EXPECT_EQ(q.fields(0).asInteger(), 2);
+        EXPECT_FALSE(q.eof());
+        q.first();
+        q.prior();
+        EXPECT_TRUE(q.bof());
+        EXPECT_EQ(q.fields(0).asInteger(), 1);
+        q.setRecNo(3);
+        EXPECT_EQ(q.fields(0).asInteger(), 3);
+        EXPECT_EQ(q.recordCount(), 3);
+        q.close();
+        q.open();
+        q.last();
+        EXPECT_EQ(q.fields(0).asInteger(), 3);
+        EXPECT_TRUE(q.eof());
+
+        q.setSql({"SELECT CODIGO FROM ITEM WHERE CODIGO < 0"});
+        q.open();
+        EXPECT_TRUE(q.eof() && q.bof());
+        EXPECT_TRUE(q.isEmpty());
+        EXPECT_EQ(q.recordCount(), 0);
+        EXPECT_TRUE(q.fields(0).isNull());
+        q.close();
+        EXPECT_THROW(q.recordCount(), DatabaseError);
+    }
+}
+
+TEST_F(QueryTest, OnDemandReadsOnlyWhatIsReached)
 {
     q.setSql({"SELECT CODIGO FROM ITEM ORDER BY CODIGO"});
     q.open();
-    EXPECT_EQ(q.recordCount(), 3);
-    EXPECT_TRUE(q.bof());
-    EXPECT_FALSE(q.eof());
-    q.next();
-    q.next();
-    EXPECT_EQ(q.recNo(), 3);
-    EXPECT_FALSE(q.eof());
-    q.next(); // past the last row: stays on it
-    EXPECT_TRUE(q.eof());
-    EXPECT_EQ(q.fields(0).asInteger(), 3);
-    q.prior();
-    EXPECT_EQ(q.fields(0).asInteger(), 2);
-    EXPECT_FALSE(q.eof());
-    q.first();
-    q.prior();
-    EXPECT_TRUE(q.bof());
-    EXPECT_EQ(q.fields(0).asInteger(), 1);
+    EXPECT_EQ(q.fetchedCount(), 3) << "all at once by default";
+    EXPECT_FALSE(q.canFetchMore());
 
-    q.setSql({"SELECT CODIGO FROM ITEM WHERE CODIGO < 0"});
-    q.open();
-    EXPECT_TRUE(q.eof() && q.bof());
-    EXPECT_TRUE(q.isEmpty());
-    EXPECT_EQ(q.recordCount(), 0);
-    EXPECT_TRUE(q.fields(0).isNull());
+    q.setFetchMode(Query::FetchMode::OnDemand);
     q.close();
-    EXPECT_THROW(q.recordCount(), DatabaseError);
+    q.open();
+    EXPECT_EQ(q.fetchedCount(), 1);
+    EXPECT_TRUE(q.canFetchMore());
+    q.next();
+    EXPECT_EQ(q.fetchedCount(), 2);
+    EXPECT_EQ(q.fetchMore(10), 1);
+    EXPECT_FALSE(q.canFetchMore()) << "the end was reached";
+    EXPECT_EQ(q.fetchMore(10), 0);
+    EXPECT_EQ(q.fields(0).asInteger(), 2) << "fetching does not move";
+    q.close();
+    EXPECT_EQ(q.fetchedCount(), 0);
+    EXPECT_FALSE(q.canFetchMore());
+}
+
+TEST_F(QueryTest, OnDemandAReadThatFailsRaisesAndKeepsTheRowsBeforeIt)
+{
+    q.setFetchMode(Query::FetchMode::OnDemand);
+    // Unordered, so that the rows are read one by one in the table's order.
+    q.setSql({"SELECT TO_NUMBER(DECODE(CODIGO, 3, 'x', CODIGO)) N FROM ITEM"});
+    q.open();
+    q.next();
+    EXPECT_EQ(q.fields(0).asInteger(), 2);
+    try {
+        q.next();
+        ADD_FAILURE() << "the third row cannot be read";
+    } catch (const OraError &e) {
+        EXPECT_EQ(std::string(e.what()).substr(0, 9), "ORA-01722");
+    }
+    EXPECT_EQ(q.fetchedCount(), 2);
+    EXPECT_FALSE(q.canFetchMore());
+    EXPECT_EQ(q.fields(0).asInteger(), 2);
 }
 
 TEST_F(QueryTest, DisplayFormatAndAfterOpen)

@@ -13,6 +13,7 @@
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -185,6 +186,59 @@ TEST_F(BaseFormsTest, TitleClicksSortTheGridQuery)
     EXPECT_EQ(errors.messages(), QStringList{form->query.failure});
     EXPECT_EQ(cursor.depth(), 0);
     EXPECT_EQ(form->query.lines.last(), "ORDER BY \"VALOR\"");
+}
+
+// A window whose destroy step needs its own members, as a window that
+// releases what it created does.
+class DestroyRecorder : public TF_Single_Form5 {
+public:
+    explicit DestroyRecorder(QStringList &log, QWidget *parent = nullptr)
+        : TF_Single_Form5(parent), m_log(log)
+    {}
+    void FormDestroy(QObject *Sender) override
+    {
+        TF_Single_Form5::FormDestroy(Sender);
+        // The cast fails once the derived part is gone.
+        m_log << (dynamic_cast<DestroyRecorder *>(Sender) ? "whole" : "partial");
+    }
+
+private:
+    QStringList &m_log;
+};
+
+TEST(BaseFormLifecycle, FormDestroyOverrideRunsOnceOnEveryEndingPath)
+{
+    const struct {
+        const char *name;
+        std::function<void(QStringList &)> end;
+    } cases[] = {
+        {"destroyForm", [](QStringList &log) { ui::destroyForm(new DestroyRecorder(log)); }},
+        {"FormPtr",
+         [](QStringList &log) { ui::FormPtr<DestroyRecorder> w(new DestroyRecorder(log)); }},
+        {"deleteLater",
+         [](QStringList &log) {
+             (new DestroyRecorder(log))->deleteLater();
+             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+         }},
+        {"closed with delete on close",
+         [](QStringList &log) {
+             auto *w = new DestroyRecorder(log);
+             w->setAttribute(Qt::WA_DeleteOnClose);
+             w->show();
+             w->close();
+             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+         }},
+        {"with its parent window",
+         [](QStringList &log) {
+             TF_Single_Form5 parent;
+             new DestroyRecorder(log, &parent);
+         }},
+    };
+    for (const auto &c : cases) {
+        QStringList log;
+        c.end(log);
+        EXPECT_EQ(log, QStringList{"whole"}) << c.name;
+    }
 }
 
 TEST(BaseFormLook, ToolbarBandAndButtons)

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 namespace {
 
 constexpr int kWholeText = -1;
@@ -274,6 +276,95 @@ TEST_F(NumEditTest, NeighbourNumEditIsNotCheckedWhileTheFocusComesBack)
     EXPECT_TRUE(edit->hasFocus());
     EXPECT_EQ(beeps.count(), 1);
     EXPECT_EQ(secondEnters, 0);
+}
+
+TEST_F(NumEditTest, HandlerErrorsReachTheExceptionHandlerAndEndTheEvent)
+{
+    // A lost connection while a handler reads the database, say.
+    const auto fail = [] { throw std::runtime_error("ORA-03114: not connected to ORACLE"); };
+    struct Case {
+        const char *name;
+        std::function<void()> bind;
+        std::function<void()> act;
+        QString expectedText; // the text afterwards
+        bool focusInEdit;
+    };
+    const Case cases[] = {
+        {"OnEnter", [&] { edit->OnEnter = [&](QObject *) { fail(); }; },
+         [&] {
+             next->setFocus(Qt::OtherFocusReason);
+             QTest::keyClick(next, Qt::Key_Backtab, Qt::ShiftModifier);
+         },
+         "12", true},
+        {"OnExit", [&] { edit->OnExit = [&](QObject *) { fail(); }; },
+         [&] { QTest::keyClick(edit, Qt::Key_Tab); }, "12", false},
+        {"OnOutOfRange",
+         [&] {
+             edit->setMinValue(1);
+             edit->setMaxValue(10);
+             edit->OnOutOfRange = [&](QObject *) { fail(); };
+         },
+         [&] {
+             edit->setValue(11);
+             QTest::keyClick(edit, Qt::Key_Tab);
+         },
+         "11", true},
+        {"OnKeyDown drops the key",
+         [&] { edit->OnKeyDown = [&](QObject *, int &, Qt::KeyboardModifiers) { fail(); }; },
+         [&] { QTest::keyClick(edit, Qt::Key_3); }, "12", true},
+        {"OnKeyPress drops the key",
+         [&] { edit->OnKeyPress = [&](QObject *, QChar &) { fail(); }; },
+         [&] { QTest::keyClick(edit, Qt::Key_3); }, "12", true},
+        {"OnKeyUp",
+         [&] { edit->OnKeyUp = [&](QObject *, int &, Qt::KeyboardModifiers) { fail(); }; },
+         [&] { QTest::keyClick(edit, Qt::Key_3); }, "123", true},
+    };
+    for (const Case &c : cases) {
+        edit->OnEnter = nullptr;
+        edit->OnExit = nullptr;
+        edit->OnOutOfRange = nullptr;
+        edit->OnKeyDown = nullptr;
+        edit->OnKeyPress = nullptr;
+        edit->OnKeyUp = nullptr;
+        edit->setMinValue(0);
+        edit->setMaxValue(0);
+        prepare(0, "12", 2);
+        ui::testing::ExceptionRecorder errors;
+        c.bind();
+        EXPECT_NO_THROW(c.act()) << c.name;
+        EXPECT_EQ(errors.messages(), QStringList{"ORA-03114: not connected to ORACLE"}) << c.name;
+        EXPECT_EQ(edit->text(), c.expectedText) << c.name;
+        EXPECT_EQ(edit->hasFocus(), c.focusInEdit) << c.name;
+    }
+}
+
+TEST_F(NumEditTest, ComingBackToTheWindowIsNoEntryOrExit)
+{
+    int enters = 0;
+    edit->OnEnter = [&](QObject *) { ++enters; };
+    prepare(2, "", 0);
+    enters = 0;
+    next->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(next, Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_TRUE(edit->hasFocus());
+    QTest::keyClicks(edit, "12,3");
+    exits = 0;
+
+    QWidget other;
+    ASSERT_TRUE(showActive(&other));
+    ASSERT_TRUE(showActive(&window));
+    ASSERT_TRUE(edit->hasFocus());
+    EXPECT_EQ(enters, 1);
+    EXPECT_EQ(exits, 0);
+    // The entry is not normalised to 12,30 nor selected: the next digit
+    // goes on where the user stopped.
+    QTest::keyClick(edit, Qt::Key_4);
+    EXPECT_EQ(edit->text(), "12,34");
+
+    QTest::keyClick(edit, Qt::Key_Tab);
+    EXPECT_EQ(exits, 1);
+    QTest::keyClick(next, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(enters, 2) << "a real entry after the exit";
 }
 
 } // namespace

@@ -1,8 +1,8 @@
-#include "support/demo_database.h"
 #include "forms/consult_form5.h"
 #include "forms/query_table_model.h"
 #include "platform/ui/data_grid.h"
 #include "platform/ui/testing/recorders.h"
+#include "support/demo_database.h"
 #include "widget_fixture.h"
 
 #include "db/query.h"
@@ -115,6 +115,37 @@ TEST_F(QueryGrid, AFailingReopenEmptiesTheGridAndTheErrorSurfaces)
     EXPECT_EQ(form->model->rowCount(), 0);
     EXPECT_EQ(form->model->columnCount(), 0);
     EXPECT_EQ(form->Q_Linha.sql().back(), "ORDER BY \"DESCRICAO\"");
+}
+
+TEST_F(QueryGrid, AQueryReadOnDemandIsShownABlockAtATimeAsTheGridScrolls)
+{
+    erpdb::Query query;
+    query.setDatabaseName("Data_Base");
+    query.setFetchMode(erpdb::Query::FetchMode::OnDemand);
+    query.setSql({"SELECT A.CODIGO_LINHA, B.CODIGO_LINHA, C.CODIGO_LINHA",
+                  "FROM KELDA_VEN.LINHA A, KELDA_VEN.LINHA B, KELDA_VEN.LINHA C"});
+    QueryTableModel model(query);
+    ui::DataGrid grid;
+    model.attach(&grid);
+    grid.resize(300, 200);
+    grid.show();
+    model.dataSet()->open();
+    constexpr int block = QueryTableModel::RowsPerFetch;
+    EXPECT_EQ(model.rowCount(), block);
+    EXPECT_EQ(query.fetchedCount(), block);
+    EXPECT_EQ(query.recNo(), 1);
+
+    grid.scrollToBottom();
+    EXPECT_EQ(model.rowCount(), 2 * block);
+    EXPECT_EQ(query.recNo(), 1) << "the query stays where it was";
+
+    // Rows the query read by itself are taken first.
+    query.last();
+    ASSERT_TRUE(model.canFetchMore({}));
+    model.fetchMore({});
+    EXPECT_EQ(model.rowCount(), 7 * 7 * 7);
+    EXPECT_FALSE(model.canFetchMore({}));
+    EXPECT_TRUE(errors.messages().isEmpty());
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "common/common_routines.h"
 #include "errors/tf_erro.h"
 #include "host/tdatamodule_library.h"
+#include "lookups/tf_pesquisaglobal5.h"
 #include "shipping/tf_rexpedicaov2.h"
 
 #include "platform/ui/date_format.h"
@@ -196,10 +197,13 @@ TEST_F(LibraryTest, ANonModalWindowIsShownWhateverTheClocksSay)
     EXPECT_TRUE(m_messages.shown().empty());
 }
 
-TEST_F(LibraryTest, LibExitRemovesTheExceptionHandlerItInstalled)
+TEST_F(LibraryTest, LibExitFreesTheGlobalObjectsAndRemovesTheExceptionHandler)
 {
     library::DBSync(m_host);
+    ASSERT_NE(F_PesquisaGlobal5, nullptr);
+    EXPECT_FALSE(F_PesquisaGlobal5->isVisible());
     library::LibExit();
+    EXPECT_EQ(F_PesquisaGlobal5, nullptr);
     EXPECT_EQ(F_Erro, nullptr);
     EXPECT_EQ(DataModule_Library, nullptr);
     EXPECT_FALSE(ui::installExceptionHandler(nullptr)) << "a handler naming the freed dialog";

@@ -30,7 +30,8 @@ CommandRegistrar::CommandRegistrar(Command command)
 namespace {
 void usage(FILE *out)
 {
-    std::fprintf(out, "usage: erpdb COMMAND [ARGS...]   (erpdb COMMAND --help for its options)\n\n");
+    std::fprintf(out,
+                 "usage: erpdb COMMAND [ARGS...]   (erpdb COMMAND --help for its options)\n\n");
     auto list = erpdb::tool::commands();
     std::sort(list.begin(), list.end(), [](auto &a, auto &b) { return a.name < b.name; });
     for (const auto &c : list)

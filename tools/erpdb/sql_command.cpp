@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <exception>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace erpdb::tool {
@@ -18,10 +19,14 @@ namespace erpdb::tool {
 namespace {
 
 const char *usageText =
-    "usage: erpdb sql FILE [--user U] [--password P]\n"
+    "usage: erpdb sql FILE [--user U] [--password P] [--session COMPANY]\n"
     "                 [--param NAME=VALUE[:float|string|date|datetime]]... STATEMENT\n"
     "\n"
-    "Runs one Oracle statement or anonymous block on FILE as user U. A SELECT\n"
+    "Runs one Oracle statement or anonymous block on FILE as user U. With\n"
+    "--session the session is first prepared as the ERP prepares it: its date\n"
+    "format (KELDA.SET_NLS_PARAMETERS) and COMPANY as the current company\n"
+    "(KELDA.PKG_KELDA.SET_EMPRESA), so a report statement runs as the window\n"
+    "runs it. A SELECT\n"
     "prints a header line of column names and one tab-separated line per row:\n"
     "NULL is empty, numbers in their shortest exact form with '.', dates as\n"
     "YYYY-MM-DD HH:MM:SS. Parameters are text unless a type follows the value;\n"
@@ -68,6 +73,25 @@ bool parseParam(const std::string &text, ParamValues &params)
     return true;
 }
 
+// COMPANY of --session: a whole number.
+bool parseCompany(const std::string &text, double &company)
+{
+    long long value = 0;
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (r.ec != std::errc() || r.ptr != text.data() + text.size() || text.empty())
+        return false;
+    company = static_cast<double>(value);
+    return true;
+}
+
+// What the ERP runs on every connection before the user's statements.
+void prepareErpSession(Connection &connection, double company)
+{
+    connection.execute("BEGIN KELDA.SET_NLS_PARAMETERS; END;");
+    connection.execute("BEGIN KELDA.PKG_KELDA.SET_EMPRESA(:EMPRESA); END;",
+                       {{"EMPRESA", {SqlType::Number, Variant(company)}}});
+}
+
 std::string cellText(const Variant &value)
 {
     switch (value.type()) {
@@ -91,6 +115,7 @@ int run(const std::vector<std::string> &args)
     const char *envPassword = std::getenv("ERPDB_PASSWORD");
     std::string password = envPassword ? envPassword : "";
     ParamValues params;
+    std::optional<double> company;
     std::vector<std::string> positional;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string &a = args[i];
@@ -98,7 +123,8 @@ int run(const std::vector<std::string> &args)
             std::fputs(usageText, stdout);
             return 0;
         }
-        const bool takesValue = a == "--user" || a == "--password" || a == "--param";
+        const bool takesValue =
+            a == "--user" || a == "--password" || a == "--param" || a == "--session";
         if (takesValue && i + 1 >= args.size()) {
             std::fprintf(stderr, "erpdb sql: %s needs a value\n%s", a.c_str(), usageText);
             return 2;
@@ -107,6 +133,13 @@ int run(const std::vector<std::string> &args)
             user = args[++i];
         } else if (a == "--password") {
             password = args[++i];
+        } else if (a == "--session") {
+            double value = 0;
+            if (!parseCompany(args[++i], value)) {
+                std::fprintf(stderr, "erpdb sql: bad company '%s'\n", args[i].c_str());
+                return 2;
+            }
+            company = value;
         } else if (a == "--param") {
             try {
                 if (!parseParam(args[++i], params)) {
@@ -130,6 +163,8 @@ int run(const std::vector<std::string> &args)
     statement = positional[1];
     try {
         const auto connection = Connection::open(file, user, password);
+        if (company)
+            prepareErpSession(*connection, *company);
         std::map<std::string, SqlType> types;
         for (const auto &[name, bound] : params)
             types[name] = bound.type;

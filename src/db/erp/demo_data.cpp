@@ -5,7 +5,6 @@
 
 #include "db/datetime.h"
 #include "db/erp/demo_generator.h"
-#include "db/erp/schema_internal.h"
 #include "db/erp/sqlite_util.h"
 
 #include <sqlite3.h>

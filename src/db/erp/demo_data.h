@@ -1,12 +1,10 @@
 #pragma once
 
+#include "db/erp/schema.h"
 #include "db/erp/users.h"
-#include "db/erpdb_export.h"
 
 #include <cstdint>
 #include <string>
-
-struct sqlite3;
 
 namespace erpdb::erp {
 
@@ -19,12 +17,9 @@ struct DemoOptions {
 };
 
 // Writes a new ERP database file with the schema and deterministic demo data
-// for the seed. Fails when the file exists.
-ERPDB_EXPORT void createDemoDatabase(const std::string &path, const DemoOptions &options);
-
-// Creates the ERP schema (tables, indexes, views, users table) in an open,
-// empty database; used by createDemoDatabase and by tests that bring their
-// own rows.
-ERPDB_EXPORT void createSchema(sqlite3 *db);
+// for the seed. Fails when the file exists. Part of the static library
+// erpdb_demo, which the erpdb tool and the tests link: the database layer a
+// plant installs carries no demo data.
+void createDemoDatabase(const std::string &path, const DemoOptions &options);
 
 } // namespace erpdb::erp

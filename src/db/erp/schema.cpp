@@ -1,4 +1,4 @@
-#include "db/erp/demo_data.h"
+#include "db/erp/schema.h"
 #include "db/erp/embedded_sql.h"
 #include "db/erp/schema_internal.h"
 #include "db/erp/sqlite_util.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/erpdb_export.h"
 #include "db/variant.h"
 
 #include <sqlite3.h>
@@ -9,13 +10,15 @@
 
 namespace erpdb::erp {
 
+// Exported for the demo data generator, which lives outside the library.
+
 // Runs SQL text (one or more statements) and raises std::runtime_error with
 // SQLite's message when it fails.
-void execScript(sqlite3 *db, const char *sql);
+ERPDB_EXPORT void execScript(sqlite3 *db, const char *sql);
 
 // A prepared statement that finalizes itself. Errors raise std::runtime_error
 // with SQLite's message; routines turn them into Oracle errors.
-class Statement {
+class ERPDB_EXPORT Statement {
 public:
     Statement(sqlite3 *db, std::string_view sql);
     ~Statement();

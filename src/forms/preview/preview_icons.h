@@ -1,5 +1,5 @@
-// Glyphs of the preview window's buttons: the style's standard icons, and a
-// small printer drawn here (the standard set has none).
+// Glyphs of the preview window's buttons: the style's standard icons, and
+// the printing windows' own printer (the standard set has none).
 #pragma once
 
 #include <QIcon>

@@ -3,6 +3,7 @@
 #include "forms/num_edit.h"
 #include "forms/preview/preview_icons.h"
 #include "forms/preview/preview_keys.h"
+#include "forms/toolbar_band.h"
 #include "platform/report/viewer.h"
 #include "platform/ui/event_dispatch.h"
 
@@ -93,9 +94,7 @@ TF_Preview::TF_Preview(QWidget *owner) : QDialog(owner)
     resize(979, 692);
     setSizeGripEnabled(true);
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
-    QFont small = font();
-    small.setPointSize(8);
-    setFont(small);
+    setFont(windowFont());
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -112,9 +111,12 @@ TF_Preview::TF_Preview(QWidget *owner) : QDialog(owner)
     auto *statusLayout = new QHBoxLayout(Panel1);
     statusLayout->setContentsMargins(4, 0, 4, 0);
     L_Status = named(new QLabel(QStringLiteral("..."), Panel1), "L_Status");
-    QFont bold = L_Status->font();
+    QFont bold = windowFont();
     bold.setBold(true);
     L_Status->setFont(bold);
+    QPalette black = L_Status->palette();
+    black.setColor(QPalette::WindowText, Qt::black);
+    L_Status->setPalette(black);
     statusLayout->addWidget(L_Status);
     layout->addWidget(Panel1);
 
@@ -144,7 +146,9 @@ TF_Preview::TF_Preview(QWidget *owner) : QDialog(owner)
             guarded([this] { ppViewer1PageChange(ppViewer1); }));
     connect(ppViewer1, &rpt::Viewer::statusChange, this,
             guarded([this] { ppViewer1StatusChange(ppViewer1); }));
-    connect(TamrikComboBox1, &QComboBox::currentIndexChanged, this,
+    // A user's choice, also of the item already shown; setting the index
+    // from code runs nothing.
+    connect(TamrikComboBox1, &QComboBox::activated, this,
             guarded([this] { TamrikComboBox1Change(TamrikComboBox1); }));
     connect(Imprime1, &QAction::triggered, this, guarded([this] { Imprime1Click(Imprime1); }));
     connect(Irparapgina1, &QAction::triggered, this,

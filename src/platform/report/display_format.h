@@ -1,17 +1,11 @@
-// Display formats of data fields and sums.
-//
-// Number formats: up to three sections "positive;negative;zero". In a
-// section '0' is a digit always shown, '#' a digit shown when significant,
-// '.' the decimal separator and ',' anywhere asks for thousands separators;
-// other characters and quoted texts are printed as they stand, so
-// "Total:,0" prints the word and the grouped integer. Without a negative
-// section a negative number gets a leading '-'.
-//
-// Date-time formats: d dd m mm yy yyyy h hh n nn s ss, in any letter case;
-// "mm" right after an hour means minutes. Quoted texts print as they stand.
-//
-// Separators come from the given locale (the user's locale by default).
+// Display formats of data fields and sums, for values as the report engine
+// holds them. The formats themselves are the database layer's
+// (db/display_format.h): the grid, the report and the spreadsheet export
+// show a value alike. Separators come from the given locale (the user's
+// locale by default).
 #pragma once
+
+#include "db/display_format.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -19,6 +13,9 @@
 #include <QVariant>
 
 namespace rpt {
+
+// The separators of a locale, as the display formats take them.
+erpdb::FormatSettings formatSettings(const QLocale &locale);
 
 QString formatNumber(const QString &format, double value, const QLocale &locale = QLocale());
 QString formatDateTime(const QString &format, const QDateTime &value);

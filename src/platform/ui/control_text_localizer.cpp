@@ -45,3 +45,22 @@ QString ControlTextLocalizer::text(const QString &id, const QString &fallback) c
         return fallback;
     return m_texts[m_languageIndex].value(id, fallback);
 }
+
+namespace ui {
+namespace {
+
+const ControlTextLocalizer *g_localizer = nullptr;
+
+} // namespace
+
+void setControlTextLocalizer(const ControlTextLocalizer *localizer)
+{
+    g_localizer = localizer;
+}
+
+QString controlText(const QString &id, const QString &fallback)
+{
+    return g_localizer ? g_localizer->text(id, fallback) : fallback;
+}
+
+} // namespace ui

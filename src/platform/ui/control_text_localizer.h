@@ -12,9 +12,13 @@
 // Empty lines and lines starting with ';' or '#' are ignored.
 //
 //   [Português]
-//   DateEditToday=Hoje
+//   GridNoDataText=<Nenhum registro>
 //   [English]
-//   DateEditToday=Today
+//   GridNoDataText=<No data to display>
+//
+// Texts the controls read (ids and where they show):
+//   GridNoDataText   an empty data grid, centred in its area (none by default)
+//   DialogOK, DialogYes, DialogNo   the buttons of the message boxes
 class ControlTextLocalizer {
 public:
     // Reads a file; false when it does not exist or cannot be read (the
@@ -40,3 +44,13 @@ private:
     int m_languageIndex = 0;
     bool m_active = false;
 };
+
+namespace ui {
+
+// The localizer the controls consult (not owned; none by default). The
+// data module installs its own for its lifetime.
+void setControlTextLocalizer(const ControlTextLocalizer *localizer);
+// The installed localizer's text for an id, or fallback.
+QString controlText(const QString &id, const QString &fallback);
+
+} // namespace ui

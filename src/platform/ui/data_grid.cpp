@@ -1,6 +1,9 @@
 #include "data_grid.h"
 
+#include "control_text_localizer.h"
+
 #include <QHeaderView>
+#include <QPainter>
 
 namespace ui {
 
@@ -41,6 +44,19 @@ QString DataGrid::fieldName(int column) const
     if (name.isValid())
         return name.toString();
     return model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+}
+
+void DataGrid::paintEvent(QPaintEvent *event)
+{
+    QTableView::paintEvent(event);
+    if (model() && model()->rowCount() > 0)
+        return;
+    const QString text = controlText(QStringLiteral("GridNoDataText"), {});
+    if (text.isEmpty())
+        return;
+    QPainter painter(viewport());
+    painter.setPen(palette().color(QPalette::PlaceholderText));
+    painter.drawText(viewport()->rect(), Qt::AlignCenter, text);
 }
 
 } // namespace ui

@@ -12,7 +12,7 @@ inline constexpr int FieldNameRole = Qt::UserRole + 1;
 
 // The data-aware grid of the windows: a table view over a query's rows
 // whose column titles can be clicked and whose selected column follows the
-// Enter key.
+// Enter key. Without rows it shows the localized no-data text, if any.
 class DataGrid : public QTableView {
     Q_OBJECT
 public:
@@ -31,6 +31,9 @@ public:
 
 signals:
     void titleClicked(int column);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     SqlDataSet *m_dataSet = nullptr;

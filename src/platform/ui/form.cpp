@@ -9,7 +9,12 @@ namespace ui {
 
 Form::Form(QWidget *parent) : QDialog(parent) {}
 
-Form::~Form() = default;
+Form::~Form()
+{
+    // Child windows are still whole here, their own destructors not yet run.
+    for (Form *child : findChildren<Form *>())
+        child->ensureDestroyed();
+}
 
 void Form::ensureCreated()
 {
@@ -17,6 +22,22 @@ void Form::ensureCreated()
         return;
     m_created = true;
     FormCreate(this);
+}
+
+void Form::ensureDestroyed()
+{
+    if (m_destroyed)
+        return;
+    m_destroyed = true;
+    runHandler([this] { FormDestroy(this); });
+}
+
+void destroyForm(Form *form)
+{
+    if (!form)
+        return;
+    form->ensureDestroyed();
+    delete form;
 }
 
 void Form::setKeyPreview(bool on)
@@ -56,6 +77,15 @@ void Form::FormCreate(QObject *) {}
 void Form::FormShow(QObject *) {}
 
 void Form::FormKeyPress(QObject *, QChar &) {}
+
+void Form::FormDestroy(QObject *) {}
+
+bool Form::event(QEvent *event)
+{
+    if (event->type() == QEvent::DeferredDelete)
+        ensureDestroyed();
+    return QDialog::event(event);
+}
 
 void Form::showEvent(QShowEvent *event)
 {

@@ -14,7 +14,10 @@ class KeyPreview;
 //
 // FormCreate runs once the whole object is built: createForm<T>() calls it
 // right after construction; a window built otherwise runs it when first
-// shown.
+// shown. FormDestroy runs while the whole object still exists, so a derived
+// window's override runs: a window ended through destroyForm() or FormPtr,
+// by deleteLater() (and so on close with Qt::WA_DeleteOnClose) or with a
+// parent window runs it once before its destructors.
 class Form : public QDialog {
     Q_OBJECT
 public:
@@ -23,6 +26,9 @@ public:
 
     // Runs FormCreate unless it ran already. Errors propagate to the creator.
     void ensureCreated();
+    // Runs FormDestroy unless it ran already; its errors go to the
+    // application's exception handler, as the window is going anyway.
+    void ensureDestroyed();
 
     // When on, FormKeyPress sees every typed character before the focused
     // control does.
@@ -38,11 +44,13 @@ public:
     virtual void FormShow(QObject *Sender);
     // Key is the typed character; setting it to 0 swallows the key.
     virtual void FormKeyPress(QObject *Sender, QChar &Key);
+    virtual void FormDestroy(QObject *Sender);
 
     // Moves the focus to the next control in tab order, as Tab does.
     void focusNextControl() { focusNextChild(); }
 
 protected:
+    bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     // Esc and Enter have no built-in meaning here: windows give them one
     // through shortcuts and FormKeyPress.
@@ -50,14 +58,25 @@ protected:
 
 private:
     bool m_created = false;
+    bool m_destroyed = false;
     bool m_fixedBorder = false;
     KeyPreview *m_keyPreview = nullptr;
 };
 
+// Runs the window's FormDestroy, then deletes it.
+void destroyForm(Form *form);
+
+struct FormDeleter {
+    void operator()(Form *form) const { destroyForm(form); }
+};
+
+// A window owned by its creator, destroyed as destroyForm() does.
+template <class F> using FormPtr = std::unique_ptr<F, FormDeleter>;
+
 // Builds a window and runs its creation handler.
 template <class F, class... Args> F *createForm(Args &&...args)
 {
-    auto form = std::make_unique<F>(std::forward<Args>(args)...);
+    FormPtr<F> form(new F(std::forward<Args>(args)...));
     form->ensureCreated();
     return form.release();
 }

@@ -1,5 +1,6 @@
 #include "user_messages.h"
 
+#include "control_text_localizer.h"
 #include "language_dispatcher.h"
 #include "translation_table.h"
 
@@ -63,11 +64,15 @@ public:
         QMessageBox box(toBoxIcon(message.icon), caption, message.text,
                         yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
                         QApplication::activeWindow());
+        // The control-text file, where it names a button, has the last word.
+        const auto buttonText = [](const char *name) {
+            return controlText(QStringLiteral("Dialog") + QLatin1String(name), dialogText(name));
+        };
         if (yesNo) {
-            box.button(QMessageBox::Yes)->setText(dialogText("Yes"));
-            box.button(QMessageBox::No)->setText(dialogText("No"));
+            box.button(QMessageBox::Yes)->setText(buttonText("Yes"));
+            box.button(QMessageBox::No)->setText(buttonText("No"));
         } else {
-            box.button(QMessageBox::Ok)->setText(dialogText("OK"));
+            box.button(QMessageBox::Ok)->setText(buttonText("OK"));
         }
         const int result = box.exec();
         if (!yesNo)

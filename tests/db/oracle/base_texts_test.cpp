@@ -92,7 +92,7 @@ std::map<std::string, Param> parameters(const shipping::Statement &statement)
         if (p.value.isNull())
             params[p.name] = Param::null();
         else if (p.type == shipping::ParamType::Float)
-            params[p.name] = Param::number(formatNumber(p.value.toDouble(), {'.', ','}));
+            params[p.name] = Param::number(formatNumber(p.value.toDouble(), {".", ","}));
         else if (p.type == shipping::ParamType::String)
             params[p.name] = Param::string(p.value.toString());
         else

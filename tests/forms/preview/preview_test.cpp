@@ -4,6 +4,7 @@
 #include "platform/report/report_fixtures.h"
 #include "platform/report/viewer.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QPrinter>
@@ -45,6 +46,16 @@ struct PreviewWindow : testing::Test {
     {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
     }
+    // Picks an item of the zoom list as a user does: in its open list.
+    void chooseZoom(const char *item)
+    {
+        QComboBox *combo = window.TamrikComboBox1;
+        combo->setFocus();
+        combo->showPopup();
+        QAbstractItemView *list = combo->view();
+        list->setCurrentIndex(combo->model()->index(combo->findText(QString::fromUtf8(item)), 0));
+        QTest::keyClick(list, Qt::Key_Return);
+    }
 };
 
 TEST_F(PreviewWindow, OpensOnPageOneAtPageWidthRunningTheReportOnce)
@@ -85,8 +96,7 @@ TEST_F(PreviewWindow, ZoomListSetsTheViewerAndReturnsToThePageField)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.item);
-        window.TamrikComboBox1->setFocus();
-        window.TamrikComboBox1->setCurrentText(QString::fromUtf8(c.item));
+        chooseZoom(c.item);
         EXPECT_EQ(window.ppViewer1->zoomSetting(), c.setting);
         if (c.percent > 0) {
             EXPECT_DOUBLE_EQ(window.ppViewer1->zoomPercentage(), c.percent);
@@ -99,7 +109,19 @@ TEST_F(PreviewWindow, ZoomListSetsTheViewerAndReturnsToThePageField)
     EXPECT_EQ(window.TamrikComboBox1->currentText(), "Página Inteira");
     EXPECT_EQ(window.ppViewer1->zoomSetting(), Viewer::ZoomSetting::WholePage);
     EXPECT_TRUE(window.NumEdit1->hasFocus());
+    // The item already shown, chosen again, still returns to the page field.
+    chooseZoom("Página Inteira");
+    EXPECT_TRUE(window.NumEdit1->hasFocus());
     EXPECT_EQ(runs, 1);
+}
+
+TEST_F(PreviewWindow, WindowAndStatusFonts)
+{
+    EXPECT_EQ(window.font().family(), "MS Sans Serif");
+    EXPECT_EQ(window.font().pointSize(), 8);
+    EXPECT_EQ(window.L_Status->font().family(), "MS Sans Serif");
+    EXPECT_TRUE(window.L_Status->font().bold());
+    EXPECT_EQ(window.L_Status->palette().color(QPalette::WindowText), QColor(Qt::black));
 }
 
 TEST_F(PreviewWindow, PageFieldKeysMoveBetweenPagesAndScroll)
@@ -158,7 +180,7 @@ TEST_F(PreviewWindow, PageFieldKeysMoveBetweenPagesAndScroll)
         EXPECT_TRUE(window.NumEdit1->hasFocus());
     }
 
-    window.TamrikComboBox1->setCurrentText("150%");
+    chooseZoom("150%");
     ASSERT_GT(horizontal()->maximum(), 0);
     horizontal()->setValue(0);
     key(Qt::Key_Right);

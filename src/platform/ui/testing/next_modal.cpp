@@ -1,5 +1,7 @@
 #include "next_modal.h"
 
+#include "modal_ready.h"
+
 #include <QApplication>
 
 namespace ui::testing {
@@ -15,7 +17,7 @@ NextModal::NextModal(std::function<void(QWidget *)> action)
 void NextModal::poll()
 {
     QWidget *modal = QApplication::activeModalWidget();
-    if (!modal || modal == m_before || !modal->isVisible())
+    if (modal == m_before || !modalReady(modal))
         return;
     m_timer.stop();
     m_acted = true;

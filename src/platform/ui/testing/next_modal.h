@@ -9,9 +9,9 @@
 
 namespace ui::testing {
 
-// Acts once on the next modal window that opens, e.g. to read a message box
-// and click one of its buttons. It watches from the event loop that the
-// modal window runs, so no test waits for a fixed time.
+// Acts once on the next modal window that opens, as soon as it is active
+// (modal_ready.h), e.g. to read a message box and click one of its buttons. It watches from the
+// event loop that the modal window runs, so no test waits for a fixed time.
 class NextModal : public QObject {
     Q_OBJECT
 public:

@@ -46,6 +46,19 @@ ClipboardRecorder::~ClipboardRecorder()
     installClipboard(m_previous);
 }
 
+LauncherRecorder::LauncherRecorder() : m_previous(installLauncher(this)) {}
+
+LauncherRecorder::~LauncherRecorder()
+{
+    installLauncher(m_previous);
+}
+
+bool LauncherRecorder::openSpreadsheet(const QString &path)
+{
+    m_opened << path;
+    return succeeds;
+}
+
 CursorRecorder::CursorRecorder() : m_previous(installCursorControl(this)) {}
 
 CursorRecorder::~CursorRecorder()

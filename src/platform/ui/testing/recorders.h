@@ -7,6 +7,7 @@
 #include "platform/ui/clipboard.h"
 #include "platform/ui/clock.h"
 #include "platform/ui/event_dispatch.h"
+#include "platform/ui/launcher.h"
 #include "platform/ui/user_messages.h"
 #include "platform/ui/wait_cursor.h"
 
@@ -64,6 +65,22 @@ public:
 private:
     Clipboard *m_previous;
     QString m_text;
+};
+
+// Records the files it is asked to open, starts nothing, and answers
+// whether an application was found as `succeeds` says.
+class LauncherRecorder : public Launcher {
+public:
+    LauncherRecorder();
+    ~LauncherRecorder() override;
+    bool openSpreadsheet(const QString &path) override;
+
+    const QStringList &opened() const { return m_opened; }
+    bool succeeds = true;
+
+private:
+    Launcher *m_previous;
+    QStringList m_opened;
 };
 
 // Tracks the stack of cursor overrides instead of changing the cursor.
