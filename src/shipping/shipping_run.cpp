@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryFile>
 
 #include <filesystem>
@@ -60,6 +61,7 @@ rpt::Report &ShippingRun::report(ReportType type) const
 RunResult ShippingRun::execute(const RunPlan &plan, bool imprimirObservacao,
                                const RunOutput &output)
 {
+    const auto release = qScopeGuard([this] { releaseDetailRows(); });
     applySwitches(plan.layout, imprimirObservacao);
     if (!openDetail(plan.detail))
         return RunResult::NothingToPrint;
@@ -91,6 +93,11 @@ void ShippingRun::openSummary(const Statement &statement)
     m_summary.close();
     statement.applyTo(m_summary);
     m_summary.open();
+}
+
+void ShippingRun::releaseDetailRows()
+{
+    m_detailRows->close();
 }
 
 void ShippingRun::close()

@@ -50,8 +50,11 @@ enum class RunResult { Sent, NothingToPrint };
 // neither waited for before the first page nor held in memory), builds the
 // slaughter summary, applies the layout switches and sends the chosen
 // report to its output. The window and the command-line run both go
-// through it; it shows nothing itself. The queries are the caller's and
-// stay open with the last result until the next run or close().
+// through it; it shows nothing itself. The queries are the caller's: the
+// detail keeps its statement and the summary its rows until the next run or
+// close(), while the detail's rows are read only as long as the report is
+// being made (an unfinished read would keep other connections from writing
+// to the database file).
 class ShippingRun {
 public:
     ShippingRun(ShippingLayouts &layouts, erpdb::Query &detail, erpdb::Query &summary);
@@ -59,8 +62,9 @@ public:
     ShippingRun(const ShippingRun &) = delete;
     ShippingRun &operator=(const ShippingRun &) = delete;
 
-    // Switches, detail, summary and output in that order. Nothing is sent
-    // and the summary is left as it was when the detail has no rows.
+    // Switches, detail, summary and output in that order, then the detail's
+    // rows released, also when a step fails. Nothing is sent and the
+    // summary is left as it was when the detail has no rows.
     RunResult execute(const RunPlan &plan, bool imprimirObservacao, const RunOutput &output);
 
     // The steps of execute(), for a window that runs its own handlers.
@@ -72,6 +76,8 @@ public:
     // The slaughter summary, read whole (one row per lot).
     void openSummary(const Statement &statement);
     void send(ReportType report, const RunOutput &output);
+    // Stops reading the detail's rows once the report is made.
+    void releaseDetailRows();
     // Releases both queries.
     void close();
 

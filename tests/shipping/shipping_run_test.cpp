@@ -118,9 +118,10 @@ TEST_F(ShippingRunTest, OneLoadReachesThePreviewWithItsTotalWeight)
     EXPECT_EQ(shown["ppLabel40"], QString::number(qint64(load)) + " - PLACA - DATA");
     EXPECT_EQ(shown["ppDBText1"], QString::number(qint64(load)));
     EXPECT_EQ(shown["ppDBCalc24"], QLocale().toString(total, 'f', 3));
-    // Both datasets stay open with the result until the next run.
-    EXPECT_TRUE(run.detailRows().active());
+    // The summary stays open until the next run; the detail's rows are
+    // read no longer than the report needs them.
     EXPECT_TRUE(summary.active());
+    EXPECT_FALSE(run.detailRows().active());
 }
 
 TEST_F(ShippingRunTest, ARunThatFindsNothingSendsNothingAndKeepsTheSummary)
@@ -221,6 +222,7 @@ TEST_F(ShippingRunTest, APdfIsWrittenWholeOrNotAtAll)
     RunPlan broken = assembleRun(state).plan;
     broken.detail = Statement{{"SELECT 1 NUMERO_PEDIDO FROM DUAL"}, {}};
     EXPECT_ANY_THROW(run.execute(broken, false, output));
+    EXPECT_FALSE(run.detailRows().active());
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll(), whole);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"expedicao.pdf"});

@@ -44,13 +44,27 @@ namespace demo = erpdb::erp::demo;
 
 const QDateTime kNow(QDate(2026, 12, 5), QTime(14, 30, 15));
 
-// The texts of a page by item name (the last one of a name wins).
+// The texts of a page by item name, the first one of each name.
 std::map<QString, QString> pageTexts(const rpt::Page &page)
 {
     std::map<QString, QString> texts;
     for (const rpt::PageItem &item : page.items)
         if (item.kind == rpt::PageItem::Kind::Text)
-            texts[item.name] = item.text;
+            texts.emplace(item.name, item.text);
+    return texts;
+}
+
+// The texts of the whole run in the viewer, by item name, the last one of
+// each name (the report's summary, wherever it fell).
+std::map<QString, QString> runTexts(rpt::Viewer &viewer)
+{
+    viewer.lastPage();
+    std::map<QString, QString> texts;
+    const rpt::Document &document = viewer.generation()->document();
+    for (int i = 0; i < document.pageCount(); ++i)
+        for (const rpt::PageItem &item : document.page(i)->items)
+            if (item.kind == rpt::PageItem::Kind::Text)
+                texts[item.name] = item.text;
     return texts;
 }
 
@@ -92,7 +106,8 @@ protected:
 
     static QString firstLoad()
     {
-        return text("SELECT MIN(SEQUENCIAL_ROMANEIO) FROM KELDA_VEN.PEDIDO WHERE CODIGO_EMPRESA = 1");
+        return text(
+            "SELECT MIN(SEQUENCIAL_ROMANEIO) FROM KELDA_VEN.PEDIDO WHERE CODIGO_EMPRESA = 1");
     }
 
     static double loadWeight(const QString &load)
@@ -182,15 +197,15 @@ TEST_F(ShippingWindowRun, OneLoadAnalyticalPreview)
         text("SELECT MIN(SEQUENCIAL_PEDIDO) FROM KELDA_VEN.PEDIDO WHERE CODIGO_EMPRESA = 1 AND "
              "SEQUENCIAL_ROMANEIO = "
              + load.toStdString());
-    const QString company = text("SELECT RAZAO_SOCIAL FROM KELDA_FIS.EMPRESA WHERE CODIGO_EMPRESA = 1");
+    const QString company =
+        text("SELECT RAZAO_SOCIAL FROM KELDA_FIS.EMPRESA WHERE CODIGO_EMPRESA = 1");
 
     std::map<QString, QString> first, last;
     ASSERT_TRUE(preview([&](TF_Preview *window) {
         rpt::Viewer *viewer = window->ppViewer1;
         EXPECT_EQ(viewer->absolutePageNo(), 1);
         first = pageTexts(*viewer->currentPage());
-        viewer->lastPage();
-        last = pageTexts(*viewer->currentPage());
+        last = runTexts(*viewer);
     }));
     EXPECT_TRUE(first["ppLabel32"].contains(company)) << first["ppLabel32"].toStdString();
     EXPECT_EQ(first["ppLabel40"], load + " - " + description);
@@ -218,8 +233,7 @@ TEST_F(ShippingWindowRun, SyntheticRunsBrokenByOrder)
     std::map<QString, QString> first, last;
     ASSERT_TRUE(preview([&](TF_Preview *window) {
         first = pageTexts(*window->ppViewer1->currentPage());
-        window->ppViewer1->lastPage();
-        last = pageTexts(*window->ppViewer1->currentPage());
+        last = runTexts(*window->ppViewer1);
     }));
     EXPECT_EQ(form->Report, form->layouts().ppSintetico.get());
     EXPECT_EQ(first["lblQuebra0"], "Pedido:");
@@ -232,14 +246,13 @@ TEST_F(ShippingWindowRun, SyntheticRunsBrokenByOrder)
 
     // One order of the load: the order block shows its customer.
     enterCode(form->cbPedido, form->nEdit2, firstOrder.toDouble());
-    const QString customer = text(
-        "SELECT CLI.RAZAO_SOCIAL FROM KELDA_VEN.PEDIDO PED, KELDA_FIN.CLIENTE CLI WHERE "
-        "CLI.CODIGO_CLIENTE = PED.CODIGO_CLIENTE AND PED.SEQUENCIAL_PEDIDO = "
-        + firstOrder.toStdString());
+    const QString customer =
+        text("SELECT CLI.RAZAO_SOCIAL FROM KELDA_VEN.PEDIDO PED, KELDA_FIN.CLIENTE CLI WHERE "
+             "CLI.CODIGO_CLIENTE = PED.CODIGO_CLIENTE AND PED.SEQUENCIAL_PEDIDO = "
+             + firstOrder.toStdString());
     ASSERT_TRUE(preview([&](TF_Preview *window) {
         first = pageTexts(*window->ppViewer1->currentPage());
-        window->ppViewer1->lastPage();
-        last = pageTexts(*window->ppViewer1->currentPage());
+        last = runTexts(*window->ppViewer1);
     }));
     EXPECT_EQ(first["ppDBText32"], customer);
     EXPECT_EQ(last.count("ppMemoObservacaoResumo"), 0u) << "no load summary with an order";
@@ -262,53 +275,49 @@ TEST_F(ShippingWindowRun, EachCheckSaysOneThingAndMovesTheFocus)
         const char *name;
         std::function<void()> fill;
         QString message;
-        QWidget *TCF_RExpedicao::*focus;
+        QWidget *focus;
     };
     const Case cases[] = {
         {"only the region", [&] { form->cbRegiao->setChecked(true); },
-         "É Necessário escolher uma das opções!!!", &TCF_RExpedicao::cbRomaneio},
+         "É Necessário escolher uma das opções!!!", form->cbRomaneio},
         {"production range reversed",
          [&] {
              form->cbProducao->setChecked(true);
              form->TamrikDateTimeEdit1->setDateTime(later);
          },
-         "Data de Produção Inválida!!!", nullptr},
+         "Data de Produção Inválida!!!", form->TamrikDateTimeEdit1},
         {"packaging range reversed",
          [&] {
              form->CbEtiqueta->setChecked(true);
              form->cxDateEtiquetaInicial->setDateTime(later);
          },
-         "Data de Produção Inválida!!!", nullptr},
-        {"movement range reversed",
+         "Data de Produção Inválida!!!", form->cxDateEtiquetaInicial},
+        {"movement range reversed by an hour",
          [&] {
              form->cbMovimento->setChecked(true);
-             form->TamrikDateTimeEdit4->setDateTime(kNow.addSecs(-3600));
              form->TamrikDateTimeEdit3->setDateTime(kNow);
+             form->TamrikDateTimeEdit4->setDateTime(kNow.addSecs(-3600));
          },
-         "Data de Movimentação Inválida!!!", nullptr},
+         "Data de Movimentação Inválida!!!", form->TamrikDateTimeEdit3},
         {"billing range reversed",
          [&] {
              form->cbFaturamento->setChecked(true);
              form->TamrikDateTimeEdit5->setDateTime(later);
          },
-         "Data de Faturamento Inválida!!!", nullptr},
+         "Data de Faturamento Inválida!!!", form->TamrikDateTimeEdit5},
         {"production order alone without a number", [&] { form->cbOp->setChecked(true); },
          "É Necessário escolher mais uma das opções ou informar um número de Ordem de Produção!!!",
-         nullptr},
+         form->cbOp},
     };
-    QWidget *const focusOf[] = {form->cbRomaneio,          form->TamrikDateTimeEdit1,
-                                form->cxDateEtiquetaInicial, form->TamrikDateTimeEdit3,
-                                form->TamrikDateTimeEdit5,   form->cbOp};
-    for (std::size_t i = 0; i < std::size(cases); ++i) {
-        const Case &c = cases[i];
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         for (const auto &row : form->filterRows())
             row.check->setChecked(false);
-        messages.clear();
+        const std::size_t before = messages.texts().size();
         c.fill();
         clickExpectingNoPreview();
-        EXPECT_EQ(messages.texts(), QStringList{c.message});
-        EXPECT_EQ(QApplication::focusWidget(), focusOf[i]);
+        EXPECT_EQ(messages.texts().mid(before), QStringList{c.message});
+        EXPECT_EQ(QApplication::focusWidget(), c.focus);
         EXPECT_TRUE(errors.messages().isEmpty()) << errors.messages().join('|').toStdString();
     }
 }
@@ -362,12 +371,13 @@ TEST_F(ShippingWindowRun, ImprimePrintsTheTextOfThePreviewsPages)
     enterCode(form->cbRomaneio, form->nEdit1, load.toDouble());
     QStringList shown;
     ASSERT_TRUE(preview([&](TF_Preview *window) {
-        for (const rpt::PageItem &item : window->ppViewer1->currentPage()->items)
+        for (const rpt::PageItem &item : window->ppViewer1->currentPage()->items) {
             // The print time may differ by a minute.
             const rpt::ItemDef *def = form->Report->findItem(item.name);
             if (item.kind == rpt::PageItem::Kind::Text && !item.text.trimmed().isEmpty()
                 && !(def && def->type == rpt::ItemType::SystemField))
                 shown << item.text.simplified();
+        }
     }));
     ASSERT_FALSE(shown.isEmpty());
 

@@ -94,7 +94,10 @@ TEST_F(ReportTool, WritesOneLoadsReportWithItsTotalWeight)
     ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
     const QString pdf = pdfText(file);
     EXPECT_TRUE(pdf.contains(company)) << pdf.toStdString();
-    EXPECT_TRUE(pdf.contains(load + " - ")) << pdf.toStdString();
+    const QString plate = text("SELECT PLACA_VEICULO FROM KELDA_VEN.ROMANEIO WHERE "
+                               "SEQUENCIAL_ROMANEIO = "
+                               + load.toStdString());
+    EXPECT_TRUE(pdf.contains(load + " - " + plate + " - ")) << pdf.toStdString();
     EXPECT_TRUE(pdf.contains("Carga saindo"));
     EXPECT_TRUE(pdf.contains(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(total, 'f', 3)))
         << total << "\n"

@@ -1,5 +1,6 @@
 #include "report_session.h"
 
+#include "shipping/code_checks.h"
 #include "shipping/company_settings.h"
 
 #include "db/query.h"
@@ -41,5 +42,15 @@ std::optional<QString> ReportSession::prepare(shipping::FilterState &state) cons
     state.empresa = m_company;
     state.empresaRazaoSocial = *listText;
     state.filtroDigitacaoPedido = shipping::filtroDigitacaoPedido(m_company);
+    // Each ticked code described as the window's code check describes it.
+    for (int i = 0; i < shipping::filterRowCount; ++i) {
+        const auto row = static_cast<shipping::FilterRow>(i);
+        shipping::CodeFilter *code = state.code(row);
+        if (!code || !code->ticked)
+            continue;
+        code->description =
+            shipping::codeDescription(row, state.scope(), state.regiao.value, code->value)
+                .value_or(QString());
+    }
     return std::nullopt;
 }
