@@ -89,6 +89,21 @@ erpdb::Cursor &CursorDataSource::cursor() const
     return *m_cursor;
 }
 
+bool CursorDataSource::open()
+{
+    close();
+    m_primedRow = cursor().next();
+    m_primed = true;
+    return m_primedRow;
+}
+
+void CursorDataSource::close()
+{
+    m_cursor.reset();
+    m_moved = false;
+    m_primed = false;
+}
+
 QStringList CursorDataSource::fieldNames() const
 {
     // A run asks for the names before its first row: after a finished run
@@ -105,6 +120,11 @@ QStringList CursorDataSource::fieldNames() const
 
 bool CursorDataSource::first()
 {
+    if (m_primed) {
+        m_primed = false;
+        m_moved = true;
+        return m_primedRow;
+    }
     if (m_moved)
         m_cursor.reset();
     m_moved = true;
@@ -113,6 +133,7 @@ bool CursorDataSource::first()
 
 bool CursorDataSource::next()
 {
+    m_primed = false;
     m_moved = true;
     return cursor().next();
 }

@@ -45,6 +45,14 @@ public:
 
     void setDisplayFormat(const QString &field, const QString &format);
 
+    // Runs the statement now and reads its first row: false when there is
+    // none. The next run of the report starts on that row instead of running
+    // the statement again.
+    bool open();
+    // Releases the cursor and the database statement under it.
+    void close();
+    bool active() const { return m_cursor != nullptr; }
+
     QStringList fieldNames() const override;
     bool first() override;
     bool next() override;
@@ -59,6 +67,10 @@ private:
     // Opened on demand; a cursor not yet moved serves the next first().
     mutable std::unique_ptr<erpdb::Cursor> m_cursor;
     mutable bool m_moved = false;
+    // open() read the first row (m_primedRow: there was one) and no run has
+    // taken it yet.
+    bool m_primed = false;
+    bool m_primedRow = false;
     QHash<QString, QString> m_formats;   // lower-case field name -> format
     mutable QStringList m_columnFormats; // by the cursor's column index
 };

@@ -1,5 +1,7 @@
 #include "code_checks.h"
 
+#include "common/common_routines.h"
+
 #include <array>
 #include <charconv>
 
@@ -59,6 +61,18 @@ std::optional<CodeCheck> codeCheckOf(FilterRow row, OrderScope scope, double reg
         return result;
     }
     return std::nullopt;
+}
+
+std::optional<QString> codeDescription(FilterRow row, OrderScope scope, double regiao, double code)
+{
+    const auto check = codeCheckOf(row, scope, regiao);
+    if (!check)
+        return std::nullopt;
+    if (code == 0)
+        return check->zeroText;
+    const erpdb::Variant found =
+        BuscaCampo(check->table, check->field, check->key, check->condition, erpdb::Variant(code));
+    return QString::fromStdString(found.toString());
 }
 
 std::string sqlNumber(double value)

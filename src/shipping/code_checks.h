@@ -25,6 +25,11 @@ struct CodeCheck {
 // check in region mode.
 std::optional<CodeCheck> codeCheckOf(FilterRow row, OrderScope scope, double regiao);
 
+// What a code row shows beside a typed code: the check's zero text for 0,
+// else the looked-up description, empty when the code does not exist; none
+// for the text and date rows. Runs on "Data_Base".
+std::optional<QString> codeDescription(FilterRow row, OrderScope scope, double regiao, double code);
+
 // A code value as a number literal of an SQL text: whole numbers without a
 // decimal point ("0", "125", "-3"), others with '.' and as many decimals as
 // the value needs.

@@ -32,7 +32,7 @@ QString ObservacoesRomaneio(double sequencial_romaneio)
 
 void formatWeightField(erpdb::Query &detail)
 {
-    detail.fieldByName("PESO").setDisplayFormat("0.000");
+    detail.fieldByName(weightField).setDisplayFormat(weightDisplayFormat);
 }
 
 } // namespace shipping

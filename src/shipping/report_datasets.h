@@ -16,6 +16,8 @@ QString ObservacoesRomaneio(double sequencial_romaneio);
 
 // The detail query's weight as the reports show it: three decimals. For the
 // detail query's after-open handler.
+inline constexpr const char *weightField = "PESO";
+inline constexpr const char *weightDisplayFormat = "0.000";
 void formatWeightField(erpdb::Query &detail);
 
 } // namespace shipping

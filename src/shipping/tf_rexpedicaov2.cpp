@@ -1,9 +1,14 @@
 #include "tf_rexpedicaov2.h"
 
 #include "code_checks.h"
+#include "company_settings.h"
+#include "shipping_layouts.h"
+#include "shipping_run.h"
 
 #include "common/common_routines.h"
 #include "forms/num_edit.h"
+#include "forms/preview/u_preview.h"
+#include "forms/query_data_source.h"
 #include "platform/ui/clock.h"
 #include "platform/ui/event_dispatch.h"
 #include "platform/ui/lookup_combo_box.h"
@@ -22,6 +27,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 
 using shipping::FilterKind;
@@ -34,8 +40,8 @@ static void initShippingResources()
 
 namespace {
 
-const QString kTituloAnalitico = QStringLiteral("Conferência de Expedição - Analítico");
-const QString kTituloSintetico = QStringLiteral("Conferência de Expedição - Sintético");
+const QString kTituloAnalitico = shipping::defaultReportTitle(shipping::ReportType::Analitico);
+const QString kTituloSintetico = shipping::defaultReportTitle(shipping::ReportType::Sintetico);
 constexpr int kAnalitico = 0;
 constexpr int kSintetico = 1;
 
@@ -61,7 +67,9 @@ QDateTime midnightOf(const QDate &date)
 
 TF_RExpedicaoV2::TF_RExpedicaoV2(QWidget *parent)
     : TCF_RExpedicao(parent), Q_Empresa(std::make_unique<erpdb::Query>()),
-      Q_Permissao(std::make_unique<erpdb::Query>()), Q_Expedicao(std::make_unique<erpdb::Query>())
+      Q_Permissao(std::make_unique<erpdb::Query>()), Q_Expedicao(std::make_unique<erpdb::Query>()),
+      Q_ResumoAbate(std::make_unique<erpdb::Query>()),
+      m_layouts(std::make_unique<shipping::ShippingLayouts>([this] { return filterState(); }))
 {
     initShippingResources();
     setObjectName(QStringLiteral("F_RExpedicaoV2"));
@@ -71,6 +79,7 @@ TF_RExpedicaoV2::TF_RExpedicaoV2(QWidget *parent)
     Q_Permissao->setDatabaseName("Data_Base");
     Q_Permissao->setSql(ui::sqlResourceLines(":/sql/shipping/permissao_regioes.sql"));
     Q_Expedicao->setDatabaseName("Data_Base");
+    Q_ResumoAbate->setDatabaseName("Data_Base");
 
     bindEvents();
 }
@@ -145,9 +154,12 @@ void TF_RExpedicaoV2::FormShow(QObject *Sender)
 
 void TF_RExpedicaoV2::FormClose(QObject *)
 {
+    // The run reads the detail: it goes first.
+    m_run.reset();
     if (Q_Expedicao)
         Q_Expedicao->close();
     Q_Expedicao.reset();
+    Q_ResumoAbate->close();
 }
 
 void TF_RExpedicaoV2::closeEvent(QCloseEvent *event)
@@ -160,7 +172,70 @@ void TF_RExpedicaoV2::B_ImprimeClick(QObject *Sender)
 {
     TCF_RExpedicao::B_ImprimeClick(Sender);
     requireChosenCompany();
-    // The run itself (checks, statement, report) builds on this handler.
+    const shipping::RunAssembly assembly = shipping::assembleRun(filterState());
+    // A failure after the box filter was dropped comes after the choice
+    // that drops it.
+    if (assembly.failure && !assembly.boxFilterDropped)
+        return stopRun(*assembly.failure);
+    rgTipoImpressaoNovoClick(Sender);
+    if (assembly.failure)
+        return stopRun(*assembly.failure);
+
+    m_plan = assembly.plan;
+    shipping::ShippingRun &detail = run();
+    const auto release = qScopeGuard([&detail] { detail.releaseDetailRows(); });
+    detail.applySwitches(m_plan.layout, CheckBox1->isChecked());
+    if (!detail.openDetail(m_plan.detail)) {
+        ui::showInformation(shipping::nothingToPrintMessage);
+        return;
+    }
+    AbreResumoAbate();
+
+    shipping::RunOutput output;
+    if (Sender == B_Imprime)
+        output.device = shipping::RunOutput::Device::Printer;
+    else
+        output.preview = [this](rpt::Report &report) { showPreview(report); };
+    detail.send(m_plan.report, output);
+}
+
+void TF_RExpedicaoV2::stopRun(const shipping::CheckFailure &failure)
+{
+    ui::showInformation(failure.message);
+    if (auto *focus = findChild<QWidget *>(failure.focus))
+        focus->setFocus(Qt::OtherFocusReason);
+}
+
+void TF_RExpedicaoV2::showPreview(rpt::Report &report)
+{
+    // Owned by this window and released however Execute ends, which also
+    // clears F_Preview.
+    const std::unique_ptr<TF_Preview> window(new TF_Preview(this));
+    F_Preview = window.get();
+    window->Execute(&report);
+}
+
+shipping::ShippingRun &TF_RExpedicaoV2::run()
+{
+    if (!Q_Expedicao) {
+        Q_Expedicao = std::make_unique<erpdb::Query>();
+        Q_Expedicao->setDatabaseName("Data_Base");
+    }
+    if (!m_run) {
+        m_run = std::make_unique<shipping::ShippingRun>(*m_layouts, *Q_Expedicao, *Q_ResumoAbate);
+        m_run->setDetailAfterOpen([this](CursorDataSource &rows) { Q_ExpedicaoAfterOpen(rows); });
+    }
+    return *m_run;
+}
+
+void TF_RExpedicaoV2::Q_ExpedicaoAfterOpen(CursorDataSource &DataSet)
+{
+    shipping::formatWeightField(DataSet);
+}
+
+void TF_RExpedicaoV2::AbreResumoAbate()
+{
+    run().openSummary(m_plan.summary);
 }
 
 void TF_RExpedicaoV2::fillCompanyList()
@@ -203,15 +278,7 @@ void TF_RExpedicaoV2::requireChosenCompany() const
 
 void TF_RExpedicaoV2::CarregaFiltroDigitacaoPedido(double codigo_empresa)
 {
-    erpdb::Query query;
-    query.setDatabaseName("Data_Base");
-    query.setSql(ui::sqlResourceLines(":/sql/shipping/filtro_digitacao_pedido.sql"));
-    query.paramByName("codigo_empresa").setAsFloat(codigo_empresa);
-    query.open();
-    // A company without a parameters row works by region; a NULL parameter
-    // reads as the empty text, which is team mode.
-    Filtro_Digitacao_Pedido =
-        query.eof() ? QStringLiteral("R") : QString::fromStdString(query.fields(0).asString());
+    Filtro_Digitacao_Pedido = shipping::filtroDigitacaoPedido(codigo_empresa);
     cbRegiao->setText(shipping::orderScopeOf(Filtro_Digitacao_Pedido)
                               == shipping::OrderScope::Region
                           ? QStringLiteral("Região")
@@ -279,24 +346,37 @@ void TF_RExpedicaoV2::cxRadioGroup1PropertiesChange(QObject *)
 
 void TF_RExpedicaoV2::rgTipoImpressaoNovoClick(QObject *)
 {
-    // The run chooses its base text and report here.
+    const int type = rgTipoImpressaoNovo->itemIndex();
+    if (type == kSintetico && cbCaixa->isChecked()) {
+        // The box number exists only in analytical runs.
+        cbCaixa->setChecked(false);
+        sEdit4->clear();
+    }
+    if (type == kAnalitico || type == kSintetico) {
+        const shipping::ReportType report =
+            type == kSintetico ? shipping::ReportType::Sintetico : shipping::ReportType::Analitico;
+        const shipping::BaseText &base =
+            shipping::chooseBaseText(report, shipping::orderScopeOf(Filtro_Digitacao_Pedido),
+                                     cbCodRastreabilidade->isChecked());
+        QStringList lines;
+        for (const std::string &line :
+             ui::sqlResourceLines(QStringLiteral(":/sql/shipping/") + base.resource))
+            lines << QString::fromStdString(line);
+        TextoSQL = lines.join(u'\n');
+        Report = &m_layouts->report(base.report);
+    }
+    HabilitaFiltros();
 }
 
 void TF_RExpedicaoV2::describeCode(FilterRow row)
 {
     const shipping::FilterRowControls &controls = filterRows()[row];
-    const auto check = shipping::codeCheckOf(row, shipping::orderScopeOf(Filtro_Digitacao_Pedido),
-                                             nEdit6->value());
-    if (!check || !controls.code)
+    if (!controls.code)
         return;
-    const double code = controls.code->value();
-    if (code == 0) {
-        controls.description->setText(check->zeroText);
-        return;
-    }
-    const erpdb::Variant found =
-        BuscaCampo(check->table, check->field, check->key, check->condition, erpdb::Variant(code));
-    controls.description->setText(QString::fromStdString(found.toString()));
+    if (const auto text =
+            shipping::codeDescription(row, shipping::orderScopeOf(Filtro_Digitacao_Pedido),
+                                      nEdit6->value(), controls.code->value()))
+        controls.description->setText(*text);
 }
 
 void TF_RExpedicaoV2::clickSearch(FilterRow row)

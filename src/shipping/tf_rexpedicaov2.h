@@ -1,6 +1,7 @@
 #pragma once
 
 #include "filter_state.h"
+#include "run_assembly.h"
 #include "tcf_rexpedicao.h"
 
 #include <QString>
@@ -16,10 +17,18 @@ namespace rpt {
 class Report;
 }
 
+namespace shipping {
+class ShippingLayouts;
+class ShippingRun;
+} // namespace shipping
+
+class CursorDataSource;
+
 // The shipping report window ("Relatório de Expedição"): the company and
 // its order-entry filter mode (by sales region or by sales team), the
 // filter rows enabled by their check boxes, the code checks that describe
-// a typed code, the report type and title.
+// a typed code, the report type and title; "Visualiza" and "Imprime" run the
+// report to the preview window or the printer.
 class TF_RExpedicaoV2 : public TCF_RExpedicao {
     Q_OBJECT
 public:
@@ -28,7 +37,11 @@ public:
 
     std::unique_ptr<erpdb::Query> Q_Empresa;
     std::unique_ptr<erpdb::Query> Q_Permissao;
+    // The detail of the last run, read forward by the report; released when
+    // the window closes.
     std::unique_ptr<erpdb::Query> Q_Expedicao;
+    // The slaughter lots of the last run, for the reports' subreports.
+    std::unique_ptr<erpdb::Query> Q_ResumoAbate;
 
     // The chosen company's order-entry filter parameter: "R" region mode,
     // anything else team mode.
@@ -39,7 +52,13 @@ public:
 
     void FormShow(QObject *Sender) override;
     void FormClose(QObject *Sender);
+    // The run of both print buttons: B_Imprime prints, any other Sender
+    // previews.
     void B_ImprimeClick(QObject *Sender) override;
+    // Gives the detail's weight its display format.
+    void Q_ExpedicaoAfterOpen(CursorDataSource &DataSet);
+    // Builds and opens Q_ResumoAbate for the run's filters.
+    void AbreResumoAbate();
 
     // Brings every filter row's controls in line with its check box; an
     // unticked row loses its code and description or its text (dates stay).
@@ -53,6 +72,8 @@ public:
     void cbOpClick(QObject *Sender);
     void DBLookupComboBox1CloseUp(QObject *Sender);
     void cxRadioGroup1PropertiesChange(QObject *Sender);
+    // Chooses TextoSQL and Report by report type, filter mode and
+    // traceability; a synthetic choice drops the box filter.
     void rgTipoImpressaoNovoClick(QObject *Sender);
 
     // The exit of a code edit: shows what the typed code stands for in the
@@ -68,6 +89,9 @@ public:
     // Everything a run reads from the window.
     shipping::FilterState filterState() const;
 
+    // The two reports, ppAnalitico and ppSintetico, with their handlers.
+    shipping::ShippingLayouts &layouts() const { return *m_layouts; }
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -77,4 +101,13 @@ private:
     void fillCompanyList();
     void moveCompanyCursor(int index);
     void clickSearch(shipping::FilterRow row);
+    // The run of the detail and summary queries, made again after the
+    // window's close released the detail.
+    shipping::ShippingRun &run();
+    void stopRun(const shipping::CheckFailure &failure);
+    void showPreview(rpt::Report &report);
+
+    std::unique_ptr<shipping::ShippingLayouts> m_layouts;
+    std::unique_ptr<shipping::ShippingRun> m_run;
+    shipping::RunPlan m_plan;
 };

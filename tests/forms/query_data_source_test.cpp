@@ -99,6 +99,29 @@ TEST_F(ReportOverQuery, ACursorRunReadsTheStatementAsItStandsThen)
                            "ppNumero=48003", "ppData=04/12/2026 14:00", "ppTotal=Total:96.005"}));
 }
 
+TEST_F(ReportOverQuery, AnOpenedCursorServesTheNextRunFromItsFirstRow)
+{
+    auto report = rpt::Report::fromFile(":/forms-tests/layouts/romaneios.json");
+    CursorDataSource source(query);
+    report->setDataSource(&source);
+    ASSERT_TRUE(source.open());
+    const QStringList all = {"ppNumero=48001",          "ppData=30/11/2026 06:48", "ppNumero=48002",
+                             "ppData=02/12/2026 12:07", "ppContainer=CMAU7342908", "ppNumero=48003",
+                             "ppData=04/12/2026 14:00", "ppTotal=Total:144.006"};
+    // The run reads the rows of the statement opened, first row included,
+    // without running the changed text; the run after it reads the new text.
+    query.setSql({"SELECT SEQUENCIAL_ROMANEIO, DATA, NUMERO_CONTAINER", "FROM KELDA_VEN.ROMANEIO",
+                  "WHERE SEQUENCIAL_ROMANEIO > 48002"});
+    EXPECT_EQ(run(*report), all);
+    EXPECT_EQ(run(*report).size(), 3);
+
+    query.setSql({"SELECT SEQUENCIAL_ROMANEIO, DATA, NUMERO_CONTAINER", "FROM KELDA_VEN.ROMANEIO",
+                  "WHERE 1 = 0"});
+    EXPECT_FALSE(source.open());
+    source.close();
+    EXPECT_FALSE(source.active());
+}
+
 TEST(QueryValues, AsTheReportAndTheGridsTakeThem)
 {
     EXPECT_FALSE(toQVariant(erpdb::Variant::null()).isValid());

@@ -468,9 +468,11 @@ TEST_F(ShippingFormTest, WithoutACompanyInTheListNothingRuns)
     QTest::qWait(0);
     EXPECT_EQ(form->chosenCompany(), std::nullopt);
 
+    // With a company the run goes on to its own checks.
     form->DBLookupComboBox1->setCurrentIndex(0);
     form->B_Visualiza->click();
-    EXPECT_EQ(messages.texts().size(), 2);
+    EXPECT_EQ(messages.texts().size(), 3);
+    EXPECT_NE(messages.texts().last(), "Selecione uma empresa.");
     EXPECT_TRUE(errors.messages().isEmpty()) << errors.messages().join("\n").toStdString();
 }
 

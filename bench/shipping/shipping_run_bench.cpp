@@ -1,0 +1,276 @@
+// The shipping run on a demo database of a million boxes, as the user meets
+// it: from the click (checks, assembly, detail opened, slaughter summary,
+// switches) to the first page shown in the viewer, for one load and for one
+// month of company 1, in both reports. The baseline is SQLite alone
+// returning the first row of the same translated detail statement (prepare,
+// bind, one step), measured in the same run. Last, the whole month to a PDF
+// file, and the process's peak memory after each stage.
+#include "shipping/shipping_layouts.h"
+#include "shipping/shipping_run.h"
+
+#include "platform/report/report.h"
+#include "platform/report/viewer.h"
+#include "platform/ui/date_format.h"
+
+#include "db/database.h"
+#include "db/datetime.h"
+#include "db/erp/demo_data.h"
+#include "db/erp/demo_settings.h"
+#include "db/erp/oracle_runner.h"
+#include "db/erpdb.h"
+#include "db/oracle/translator.h"
+#include "db/query.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int runs = 5;
+
+double msSince(Clock::time_point since)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - since).count();
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The process's peak resident memory so far, in MB.
+double peakMb()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024;
+    return 0;
+}
+
+void execOrDie(erpdb_conn *handle, const char *sql)
+{
+    char *error = nullptr;
+    if (erpdb_exec(handle, sql, &error) != 0) {
+        std::fprintf(stderr, "%s\n", error);
+        std::exit(1);
+    }
+}
+
+// SQLite alone: the detail statement as the layer translates it, prepared,
+// bound and stepped to its first row.
+double sqliteFirstRowMs(sqlite3 *db, const shipping::Statement &detail)
+{
+    std::map<std::string, erpdb::SqlType> types;
+    const auto values = detail.values();
+    for (const auto &[name, value] : values)
+        types[name] = value.type() == erpdb::Variant::Type::DateTime ? erpdb::SqlType::Date
+                      : value.isNumeric()                            ? erpdb::SqlType::Number
+                                                                     : erpdb::SqlType::Text;
+    const auto statement =
+        erpdb::oracle::translate(detail.text(), types, erpdb::oracle::SqliteCatalog(db))
+            .statements.front();
+    const auto start = Clock::now();
+    sqlite3_stmt *stmt = nullptr;
+    sqlite3_prepare_v2(db, statement.sql.c_str(), -1, &stmt, nullptr);
+    for (std::size_t i = 0; i < statement.parameters.size(); ++i) {
+        const erpdb::Variant &v = values.at(statement.parameters[i]);
+        const int index = static_cast<int>(i + 1);
+        if (v.type() == erpdb::Variant::Type::DateTime) {
+            const std::string iso = erpdb::toIsoText(erpdb::fromDayCount(v.toDateTime()));
+            sqlite3_bind_text(stmt, index, iso.c_str(), -1, SQLITE_TRANSIENT);
+        } else if (v.isNumeric()) {
+            sqlite3_bind_double(stmt, index, v.toDouble());
+        } else {
+            sqlite3_bind_text(stmt, index, v.toString().c_str(), -1, SQLITE_TRANSIENT);
+        }
+    }
+    const int rc = sqlite3_step(stmt);
+    const double ms = msSince(start);
+    if (rc != SQLITE_ROW)
+        std::printf("    SQLite alone found no row (%s)\n", sqlite3_errmsg(db));
+    sqlite3_finalize(stmt);
+    return ms;
+}
+
+struct Case {
+    std::string name;
+    shipping::FilterState state;
+};
+
+struct Bench {
+    shipping::FilterState state;
+    shipping::ShippingLayouts layouts{[this] { return state; }};
+    erpdb::Query detail;
+    erpdb::Query summary;
+    shipping::ShippingRun run{layouts, detail, summary};
+    rpt::Viewer viewer;
+
+    Bench()
+    {
+        detail.setDatabaseName("Data_Base");
+        summary.setDatabaseName("Data_Base");
+        viewer.resize(1000, 800);
+    }
+
+    // Click to first page: what B_ImprimeClick does before the preview
+    // window waits for the user, with the viewer showing page 1.
+    double clickToFirstPageMs(shipping::FilterState s, int &pages)
+    {
+        const auto start = Clock::now();
+        state = std::move(s);
+        shipping::RunOutput output;
+        output.preview = [&](rpt::Report &report) {
+            viewer.setReport(&report);
+            report.print();
+            pages = viewer.pageCount();
+        };
+        if (const auto stop = shipping::runToOutput(run, state, output))
+            std::printf("    stopped: %s\n", stop->toStdString().c_str());
+        return msSince(start);
+    }
+
+    double monthToPdfMs(shipping::FilterState s, const QString &file)
+    {
+        const auto start = Clock::now();
+        state = std::move(s);
+        shipping::RunOutput output;
+        output.device = shipping::RunOutput::Device::PdfFile;
+        output.fileName = file;
+        shipping::runToOutput(run, state, output);
+        return msSince(start);
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    std::string path = (std::filesystem::temp_directory_path() / "shipping_run_bench.db").string();
+    std::int64_t boxes = 1000000;
+    bool reuse = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--boxes" && i + 1 < argc)
+            boxes = std::stoll(argv[++i]);
+        else if (arg == "--reuse")
+            reuse = true;
+        else
+            path = arg;
+    }
+    if (!reuse || !std::filesystem::exists(path)) {
+        std::filesystem::remove(path);
+        const auto start = Clock::now();
+        erpdb::erp::createDemoDatabase(path, {boxes, 1, erpdb::erp::PasswordCost::Minimum});
+        std::printf("demo database of %lld boxes: %.1f s (%s)\n", static_cast<long long>(boxes),
+                    msSince(start) / 1000, path.c_str());
+        std::fflush(stdout);
+        // The runs start afresh, so that the peak memory is theirs.
+        char reuseFlag[] = "--reuse";
+        char *const again[] = {argv[0], path.data(), reuseFlag, nullptr};
+        ::execv("/proc/self/exe", again);
+    }
+
+    char *error = nullptr;
+    erpdb_conn *handle = erpdb_open(path.c_str(), erpdb::erp::demo::managerUser,
+                                    erpdb::erp::demo::managerPassword, &error);
+    if (!handle) {
+        std::fprintf(stderr, "cannot open %s: %s\n", path.c_str(), error);
+        return 1;
+    }
+    execOrDie(handle, "BEGIN KELDA.SET_NLS_PARAMETERS; END;");
+    execOrDie(handle, "BEGIN KELDA.PKG_KELDA.SET_EMPRESA(1); END;");
+    erpdb::Database database("Data_Base");
+    database.attachHandle(handle);
+    // SQLite alone, with the dialect's functions registered as a connection
+    // of the layer has them.
+    erpdb::erp::test::OracleRunner runner(path, erpdb::erp::demo::managerUser);
+    runner.run("BEGIN KELDA.SET_NLS_PARAMETERS; END;");
+    sqlite3 *raw = runner.db();
+
+    erpdb::Query pick;
+    pick.setDatabaseName("Data_Base");
+    pick.addSql("SELECT MAX(SEQUENCIAL_ROMANEIO) ROM, MAX(DATA) ULTIMA FROM KELDA_VEN.ROMANEIO "
+                "WHERE CODIGO_EMPRESA = 1");
+    pick.open();
+    const double load = pick.fieldByName("ROM").asFloat();
+    const double last = std::floor(pick.fieldByName("ULTIMA").asDateTime());
+    pick.close();
+
+    const auto base = [](shipping::ReportType type) {
+        shipping::FilterState s;
+        s.empresa = 1;
+        s.empresaRazaoSocial = QStringLiteral("( 01) EMPRESA 1");
+        s.filtroDigitacaoPedido = QStringLiteral("R");
+        s.tipo = type;
+        return s;
+    };
+    std::vector<Case> cases;
+    for (auto type : {shipping::ReportType::Analitico, shipping::ReportType::Sintetico}) {
+        const std::string kind =
+            type == shipping::ReportType::Analitico ? "analytical" : "synthetic";
+        Case oneLoad{kind + ", one load", base(type)};
+        oneLoad.state.romaneio = {true, load, {}};
+        Case month{kind + ", one month", base(type)};
+        month.state.faturamento = {true, ui::dayCountToDateTime(last - 30),
+                                   ui::dayCountToDateTime(last)};
+        cases.push_back(std::move(oneLoad));
+        cases.push_back(std::move(month));
+    }
+
+    std::printf("company 1, load %.0f, month billed %s to %s; medians of %d after a warm-up\n",
+                load, erpdb::Variant::fromDateTime(last - 30).toString().c_str(),
+                erpdb::Variant::fromDateTime(last).toString().c_str(), runs);
+    std::printf("peak memory at start: %.0f MB\n\n", peakMb());
+    Bench bench;
+    for (const Case &c : cases) {
+        const shipping::RunPlan plan = shipping::assembleRun(c.state).plan;
+        std::vector<double> click, alone;
+        int pages = 0;
+        for (int i = 0; i <= runs; ++i) {
+            const double sqlite = sqliteFirstRowMs(raw, plan.detail);
+            const double ms = bench.clickToFirstPageMs(c.state, pages);
+            if (i == 0)
+                continue;
+            alone.push_back(sqlite);
+            click.push_back(ms);
+        }
+        const double a = median(alone), b = median(click);
+        std::printf("%-24s click to first page %8.1f ms   SQLite first row %8.1f ms   ratio %.2f   "
+                    "(SQLite + 100 ms: %.2f)   peak %.0f MB\n",
+                    c.name.c_str(), b, a, b / a, b / (a + 100), peakMb());
+    }
+
+    QTemporaryDir dir;
+    for (const Case &c : cases) {
+        if (c.name.find("month") == std::string::npos)
+            continue;
+        const double ms = bench.monthToPdfMs(c.state, dir.filePath("month.pdf"));
+        std::printf(
+            "%-24s whole month to PDF %8.1f ms, %.1f MB file   peak %.0f MB\n", c.name.c_str(), ms,
+            double(std::filesystem::file_size(dir.filePath("month.pdf").toStdString())) / 1e6,
+            peakMb());
+    }
+    bench.run.close();
+    database.detachHandle();
+    erpdb_close(handle);
+    return 0;
+}

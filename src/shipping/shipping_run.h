@@ -1,0 +1,110 @@
+#pragma once
+
+#include "filter_state.h"
+#include "run_assembly.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class CursorDataSource;
+class QueryDataSource;
+
+namespace erpdb {
+class Query;
+}
+
+namespace rpt {
+class Report;
+}
+
+namespace shipping {
+
+class ShippingLayouts;
+
+// The message of a run whose detail query finds nothing.
+extern const QString nothingToPrintMessage;
+
+// Where a run sends its report.
+struct RunOutput {
+    enum class Device { Screen, Printer, PdfFile };
+    Device device = Device::Screen;
+    // Screen: shows the report (its device set to "Screen") and returns when
+    // the viewer is closed.
+    std::function<void(rpt::Report &)> preview;
+    // Printer: the engine's print dialog first and its cancel dialog while
+    // the pages are sent.
+    bool printerDialogs = true;
+    // PdfFile: the file written. The pages go to a temporary file beside it
+    // that takes its name only once complete, so a failed run leaves no
+    // half-written file (and an older file of that name stays as it was).
+    QString fileName;
+};
+
+enum class RunResult { Sent, NothingToPrint };
+
+// The shipping run after its checks, without a window: opens the detail
+// query of the plan (the report reads it forward, so a long result is
+// neither waited for before the first page nor held in memory), builds the
+// slaughter summary, applies the layout switches and sends the chosen
+// report to its output. The window and the command-line run both go
+// through it; it shows nothing itself. The queries are the caller's: the
+// detail keeps its statement and the summary its rows until the next run or
+// close(), while the detail's rows are read only as long as the report is
+// being made (an unfinished read would keep other connections from writing
+// to the database file).
+class ShippingRun {
+public:
+    ShippingRun(ShippingLayouts &layouts, erpdb::Query &detail, erpdb::Query &summary);
+    ~ShippingRun();
+    ShippingRun(const ShippingRun &) = delete;
+    ShippingRun &operator=(const ShippingRun &) = delete;
+
+    // Switches, detail, summary and output in that order, then the detail's
+    // rows released, also when a step fails. Nothing is sent and the
+    // summary is left as it was when the detail has no rows.
+    RunResult execute(const RunPlan &plan, bool imprimirObservacao, const RunOutput &output);
+
+    // The steps of execute(), for a window that runs its own handlers.
+    // The three layout switches; the observation text is read when shown.
+    void applySwitches(const LayoutSwitches &switches, bool imprimirObservacao);
+    // Runs the detail statement and reads its first row: false when it has
+    // none. The detail's display formats are set after it opens.
+    bool openDetail(const Statement &statement);
+    // The slaughter summary, read whole (one row per lot).
+    void openSummary(const Statement &statement);
+    void send(ReportType report, const RunOutput &output);
+    // Stops reading the detail's rows once the report is made.
+    void releaseDetailRows();
+    // Releases both queries.
+    void close();
+
+    // Called after the detail opens, with the rows the report reads; by
+    // default gives the weight its display format.
+    void setDetailAfterOpen(std::function<void(CursorDataSource &)> handler);
+    CursorDataSource &detailRows() { return *m_detailRows; }
+    rpt::Report &report(ReportType type) const;
+
+private:
+    void writePdf(rpt::Report &report, const QString &fileName);
+
+    ShippingLayouts &m_layouts;
+    erpdb::Query &m_detail;
+    erpdb::Query &m_summary;
+    std::unique_ptr<CursorDataSource> m_detailRows;
+    std::unique_ptr<QueryDataSource> m_summaryRows;
+    std::function<void(CursorDataSource &)> m_detailAfterOpen;
+};
+
+// The weight's display format on the detail rows the report reads.
+void formatWeightField(CursorDataSource &detailRows);
+
+// A whole run without a window: the checks, then ShippingRun::execute. The
+// message that stopped the run, or none when the report was sent. A
+// synthetic run drops the box filter from `state`, as the window does from
+// its controls, so that the report's filter block shows what was run.
+std::optional<QString> runToOutput(ShippingRun &run, FilterState &state, const RunOutput &output);
+
+} // namespace shipping

@@ -1,0 +1,133 @@
+// expedicao-report's command line: each option ticks its row of the filter
+// state; options that cannot make a run are refused with what is wrong.
+#include "report_options.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using shipping::FilterState;
+
+namespace {
+
+QStringList command(const QStringList &options)
+{
+    return QStringList{"expedicao-report", "--db", "erp.db", "--user", "GERENTE"} + options;
+}
+
+ReportOptions parsed(const QStringList &options, std::optional<QString> environment = {})
+{
+    const ParsedOptions result = parseReportOptions(command(options), environment);
+    if (const auto *error = std::get_if<UsageError>(&result))
+        ADD_FAILURE() << error->message.toStdString();
+    return std::holds_alternative<ReportOptions>(result) ? std::get<ReportOptions>(result)
+                                                         : ReportOptions{};
+}
+
+QDateTime at(int day, int month, int year, int hour = 0, int minute = 0)
+{
+    return QDateTime(QDate(year, month, day), QTime(hour, minute));
+}
+
+TEST(ReportOptions, EachOptionTicksItsRow)
+{
+    struct Case {
+        QStringList options;
+        std::function<void(const FilterState &)> check;
+    };
+    const Case cases[] = {
+        {{"--romaneio", "48001", "--pdf", "a.pdf"},
+         [](const FilterState &s) {
+             EXPECT_TRUE(s.romaneio.ticked);
+             EXPECT_EQ(s.romaneio.value, 48001);
+             EXPECT_FALSE(s.pedido.ticked);
+             EXPECT_EQ(s.tipo, shipping::ReportType::Analitico);
+             EXPECT_EQ(s.nomeRelatorio, "Conferência de Expedição - Analítico");
+         }},
+        {{"--regiao", "2", "--pedido", "7", "--agente", "3", "--cliente", "5", "--produto", "101",
+          "--op", "9", "--print"},
+         [](const FilterState &s) {
+             EXPECT_EQ(s.regiao.value, 2);
+             EXPECT_EQ(s.pedido.value, 7);
+             EXPECT_EQ(s.agente.value, 3);
+             EXPECT_EQ(s.cliente.value, 5);
+             EXPECT_EQ(s.produto.value, 101);
+             EXPECT_TRUE(s.op.ticked && s.op.value == 9);
+         }},
+        {{"--linhas", "3,12,7", "--caixa", "0012345678901", "--unidade", "001", "--print"},
+         [](const FilterState &s) {
+             EXPECT_EQ(s.linhas.text, "3,12,7");
+             EXPECT_EQ(s.caixa.text, "0012345678901");
+             EXPECT_TRUE(s.unidadeFabril.ticked && s.unidadeFabril.text == "001");
+         }},
+        {{"--producao", "01/12/2026,05/12/2026", "--embalagem", "30/11/2026,30/11/2026",
+          "--movimento", "01/12/2026 06:00,05/12/2026 18:30", "--faturamento",
+          "02/12/2026,03/12/2026", "--print"},
+         [](const FilterState &s) {
+             EXPECT_EQ(s.producao.from, at(1, 12, 2026));
+             EXPECT_EQ(s.producao.to, at(5, 12, 2026));
+             EXPECT_TRUE(s.etiqueta.ticked && s.etiqueta.to == at(30, 11, 2026));
+             EXPECT_EQ(s.movimento.from, at(1, 12, 2026, 6, 0));
+             EXPECT_EQ(s.movimento.to, at(5, 12, 2026, 18, 30));
+             EXPECT_EQ(s.faturamento.from, at(2, 12, 2026));
+         }},
+        {{"--type", "sintetico", "--quebra", "pedido", "--observacao", "--rastreabilidade",
+          "--romaneio", "1", "--print"},
+         [](const FilterState &s) {
+             EXPECT_EQ(s.tipo, shipping::ReportType::Sintetico);
+             EXPECT_EQ(s.quebra, shipping::Quebra::Pedido);
+             EXPECT_TRUE(s.imprimirObservacao);
+             EXPECT_TRUE(s.codRastreabilidade);
+             EXPECT_EQ(s.nomeRelatorio, "Conferência de Expedição - Sintético");
+         }},
+        // An empty title prints an empty title line.
+        {{"--titulo", "", "--romaneio", "1", "--print"},
+         [](const FilterState &s) { EXPECT_EQ(s.nomeRelatorio, ""); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.options.join(' ').toStdString());
+        c.check(parsed(c.options).filters);
+    }
+}
+
+TEST(ReportOptions, ThePasswordComesFromTheOptionOrTheEnvironment)
+{
+    EXPECT_EQ(parsed({"--print"}, QString("segredo")).password, "segredo");
+    EXPECT_EQ(parsed({"--print", "--password", "outro"}, QString("segredo")).password, "outro");
+    EXPECT_EQ(parsed({"--print"}).password, "");
+    const ReportOptions options = parsed({"--company", "2", "--pdf", "out.pdf"});
+    EXPECT_EQ(options.company, 2);
+    EXPECT_EQ(options.pdfFile, "out.pdf");
+}
+
+TEST(ReportOptions, OptionsThatCannotMakeARunAreRefused)
+{
+    const struct {
+        QStringList arguments;
+        const char *says;
+    } cases[] = {
+        {{"expedicao-report", "--user", "GERENTE", "--print"}, "--db FILE"},
+        {command({"--pdf", "a.pdf", "--print"}), "either --pdf"},
+        {command({}), "either --pdf"},
+        {command({"--romaneio", "abc", "--print"}), "--romaneio takes a number"},
+        {command({"--producao", "01/12/2026", "--print"}), "two dates"},
+        {command({"--producao", "31/02/2026,01/03/2026", "--print"}), "is not DD/MM/YYYY"},
+        {command({"--movimento", "01/12/2026,02/12/2026", "--print"}), "DD/MM/YYYY HH:MM"},
+        {command({"--type", "resumo", "--print"}), "--type takes"},
+        {command({"--quebra", "cliente", "--print"}), "--quebra takes"},
+        {command({"--type", "sintetico", "--op", "3", "--print"}), "analytical report only"},
+        {command({"--unknown", "--print"}), "unknown"},
+        {command({"extra", "--print"}), "Unexpected argument"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const ParsedOptions result = parseReportOptions(c.arguments, std::nullopt);
+        ASSERT_TRUE(std::holds_alternative<UsageError>(result));
+        EXPECT_TRUE(std::get<UsageError>(result).message.contains(c.says, Qt::CaseInsensitive))
+            << std::get<UsageError>(result).message.toStdString();
+    }
+    EXPECT_TRUE(std::holds_alternative<HelpRequest>(
+        parseReportOptions({"expedicao-report", "--help"}, std::nullopt)));
+}
+
+} // namespace

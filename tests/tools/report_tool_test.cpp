@@ -1,0 +1,153 @@
+// expedicao-report run as a clerk runs it, on a demo database file: the
+// PDF's text read back with pdftotext, and each exit status.
+#include "support/demo_database.h"
+
+#include "db/query.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Result {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+class ReportTool : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_db = new AttachedDemoDatabase(400);
+        hostExec(s_db->handle(), "BEGIN KELDA.SET_NLS_PARAMETERS; END;");
+    }
+    static void TearDownTestSuite() { delete s_db; }
+
+    static QString text(const std::string &sql)
+    {
+        erpdb::Query query;
+        query.setDatabaseName("Data_Base");
+        query.addSql(sql);
+        query.open();
+        return QString::fromStdString(query.fields(0).asString());
+    }
+
+    static double number(const std::string &sql) { return text(sql).toDouble(); }
+
+    Result tool(const QStringList &arguments, const QString &password = "gerente")
+    {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("LANG", "pt_BR.UTF-8");
+        environment.remove("LC_ALL");
+        environment.remove("LC_NUMERIC");
+        environment.remove("QT_QPA_PLATFORM");
+        environment.insert("EXPEDICAO_PASSWORD", password);
+        process.setProcessEnvironment(environment);
+        process.start(EXPEDICAO_REPORT,
+                      QStringList{"--db", QString::fromStdString(s_db->path()), "--user", "GERENTE"}
+                          + arguments);
+        EXPECT_TRUE(process.waitForFinished(60000));
+        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+                QString::fromUtf8(process.readAllStandardError())};
+    }
+
+    static QString pdfText(const QString &file)
+    {
+        QProcess p;
+        p.start("pdftotext", {"-layout", file, "-"});
+        EXPECT_TRUE(p.waitForFinished(30000));
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+
+    QStringList filesIn() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); }
+
+    static AttachedDemoDatabase *s_db;
+    QTemporaryDir dir;
+};
+
+AttachedDemoDatabase *ReportTool::s_db = nullptr;
+
+TEST_F(ReportTool, WritesOneLoadsReportWithItsTotalWeight)
+{
+    const QString load =
+        text("SELECT MIN(SEQUENCIAL_ROMANEIO) FROM KELDA_VEN.PEDIDO WHERE CODIGO_EMPRESA = 1");
+    const double total = number(
+        "SELECT SUM(IPL.PESO) FROM KELDA_VEN.ITEM_PEDIDO_LOTE IPL, KELDA_PCP.LOTE_ENTRADA LE, "
+        "KELDA_VEN.ITEM_PEDIDO ITP, KELDA_VEN.PEDIDO PED WHERE LE.ID_ITEM_PEDIDO_LOTE = "
+        "IPL.ID_ITEM_PEDIDO_LOTE AND ITP.SEQUENCIAL_ITEM_PEDIDO = IPL.SEQUENCIAL_ITEM_PEDIDO AND "
+        "PED.SEQUENCIAL_PEDIDO = ITP.SEQUENCIAL_PEDIDO AND PED.CODIGO_EMPRESA = 1 AND "
+        "PED.SEQUENCIAL_ROMANEIO = "
+        + load.toStdString());
+    const QString company =
+        text("SELECT RAZAO_SOCIAL FROM KELDA_FIS.EMPRESA WHERE CODIGO_EMPRESA = 1");
+    const QString file = dir.filePath("carga.pdf");
+
+    const Result result =
+        tool({"--company", "1", "--romaneio", load, "--titulo", "Carga saindo", "--pdf", file});
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    const QString pdf = pdfText(file);
+    EXPECT_TRUE(pdf.contains(company)) << pdf.toStdString();
+    const QString plate = text("SELECT PLACA_VEICULO FROM KELDA_VEN.ROMANEIO WHERE "
+                               "SEQUENCIAL_ROMANEIO = "
+                               + load.toStdString());
+    EXPECT_TRUE(pdf.contains(load + " - " + plate + " - ")) << pdf.toStdString();
+    EXPECT_TRUE(pdf.contains("Carga saindo"));
+    EXPECT_TRUE(pdf.contains(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(total, 'f', 3)))
+        << total << "\n"
+        << pdf.toStdString();
+    EXPECT_EQ(filesIn(), QStringList{"carga.pdf"});
+}
+
+TEST_F(ReportTool, ExitStatusSaysHowTheRunEnded)
+{
+    const QString file = dir.filePath("nada.pdf");
+    const struct {
+        const char *name;
+        QStringList arguments;
+        QString password;
+        int exitCode;
+        QString says;
+    } cases[] = {
+        {"a check stops the run",
+         {"--regiao", "1", "--pdf", file},
+         "gerente",
+         2,
+         "É Necessário escolher uma das opções!!!"},
+        {"nothing to print",
+         {"--romaneio", "999999", "--pdf", file},
+         "gerente",
+         2,
+         "Não há nada para Imprimir!!!"},
+        {"a company the user may not choose",
+         {"--company", "77", "--romaneio", "1", "--pdf", file},
+         "gerente",
+         2,
+         "company 77"},
+        {"wrong options", {"--romaneio", "x", "--pdf", file}, "gerente", 2, "--romaneio"},
+        {"the database refuses the login",
+         {"--romaneio", "1", "--pdf", file},
+         "errada",
+         1,
+         "ORA-01017"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Result result = tool(c.arguments, c.password);
+        EXPECT_EQ(result.exitCode, c.exitCode);
+        EXPECT_TRUE(result.err.contains(c.says)) << result.err.toStdString();
+        EXPECT_FALSE(result.err.contains(c.password));
+        EXPECT_TRUE(filesIn().isEmpty()) << filesIn().join(' ').toStdString();
+    }
+    const Result help = tool({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.out.contains("--rastreabilidade"));
+}
+
+} // namespace

@@ -1,0 +1,87 @@
+// expedicao-report: the shipping report without a window. Opens the ERP
+// database as the host does, fills the shipping window's filter state from
+// its options and runs the same checks, statements, layouts and handlers to
+// a PDF file or the default printer.
+#include "report_options.h"
+#include "report_session.h"
+
+#include "shipping/shipping_layouts.h"
+#include "shipping/shipping_run.h"
+
+#include "db/query.h"
+
+#include <QApplication>
+
+#include <cstdio>
+#include <exception>
+
+namespace {
+
+enum ExitCode { Written = 0, Failed = 1, Stopped = 2 };
+
+void printLine(std::FILE *stream, const QString &text)
+{
+    std::fprintf(stream, "%s\n", text.toLocal8Bit().constData());
+}
+
+int run(const ReportOptions &options)
+{
+    ReportSession session(options);
+    shipping::FilterState state = options.filters;
+    if (const auto stop = session.prepare(state)) {
+        printLine(stderr, QStringLiteral("expedicao-report: ") + *stop);
+        return Stopped;
+    }
+
+    erpdb::Query detail;
+    erpdb::Query summary;
+    detail.setDatabaseName("Data_Base");
+    summary.setDatabaseName("Data_Base");
+    shipping::ShippingLayouts layouts([&state] { return state; });
+    shipping::ShippingRun run(layouts, detail, summary);
+
+    shipping::RunOutput output;
+    if (options.pdfFile.isEmpty()) {
+        output.device = shipping::RunOutput::Device::Printer;
+        output.printerDialogs = false;
+    } else {
+        output.device = shipping::RunOutput::Device::PdfFile;
+        output.fileName = options.pdfFile;
+    }
+    if (const auto stop = shipping::runToOutput(run, state, output)) {
+        printLine(stderr, *stop);
+        return Stopped;
+    }
+    return Written;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // No window is ever shown: without a platform chosen, none is needed.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("expedicao-report"));
+
+    const std::optional<QString> environmentPassword =
+        qEnvironmentVariableIsSet("EXPEDICAO_PASSWORD")
+            ? std::optional(qEnvironmentVariable("EXPEDICAO_PASSWORD"))
+            : std::nullopt;
+    const ParsedOptions parsed = parseReportOptions(QApplication::arguments(), environmentPassword);
+    if (const auto *help = std::get_if<HelpRequest>(&parsed)) {
+        printLine(stdout, help->text);
+        return Written;
+    }
+    if (const auto *usage = std::get_if<UsageError>(&parsed)) {
+        printLine(stderr, QStringLiteral("expedicao-report: ") + usage->message);
+        return Stopped;
+    }
+    try {
+        return run(std::get<ReportOptions>(parsed));
+    } catch (const std::exception &error) {
+        printLine(stderr, QStringLiteral("expedicao-report: ") + QString::fromUtf8(error.what()));
+        return Failed;
+    }
+}

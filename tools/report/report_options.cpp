@@ -1,0 +1,204 @@
+#include "report_options.h"
+
+#include "shipping/company_settings.h"
+
+#include <QCommandLineParser>
+
+#include <cmath>
+#include <functional>
+#include <stdexcept>
+
+using shipping::FilterRow;
+
+namespace {
+
+// Thrown while reading an option's value; ends the parse with a UsageError.
+struct BadValue : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+const QString dateFormat = QStringLiteral("dd/MM/yyyy");
+const QString dateTimeFormat = QStringLiteral("dd/MM/yyyy HH:mm");
+
+struct CodeOption {
+    const char *name;
+    FilterRow row;
+    const char *help;
+};
+
+const CodeOption codeOptions[] = {
+    {"regiao", FilterRow::Regiao, "Sales region (or team, by the company's mode)."},
+    {"romaneio", FilterRow::Romaneio, "Shipping load."},
+    {"pedido", FilterRow::Pedido, "Order."},
+    {"agente", FilterRow::Agente, "Sales agent."},
+    {"cliente", FilterRow::Cliente, "Customer."},
+    {"produto", FilterRow::Produto, "Product."},
+    {"op", FilterRow::Op, "Production table."},
+};
+
+struct TextOption {
+    const char *name;
+    FilterRow row;
+    const char *valueName;
+    const char *help;
+};
+
+const TextOption textOptions[] = {
+    {"linhas", FilterRow::Linhas, "3,12,7", "Product line codes, separated by commas."},
+    {"caixa", FilterRow::Caixa, "TEXT", "Box number (analytical report only)."},
+    {"unidade", FilterRow::UnidadeFabril, "TEXT", "Plant unit (last three characters of the box)."},
+};
+
+struct DateOption {
+    const char *name;
+    FilterRow row;
+    bool withTime;
+    const char *help;
+};
+
+const DateOption dateOptions[] = {
+    {"producao", FilterRow::Producao, false, "Production dates DD/MM/YYYY,DD/MM/YYYY."},
+    {"embalagem", FilterRow::Etiqueta, false, "Packaging dates DD/MM/YYYY,DD/MM/YYYY."},
+    {"movimento", FilterRow::Movimento, true, "Movement \"DD/MM/YYYY HH:MM,DD/MM/YYYY HH:MM\"."},
+    {"faturamento", FilterRow::Faturamento, false, "Billing dates DD/MM/YYYY,DD/MM/YYYY."},
+};
+
+double codeValue(const QString &option, const QString &text)
+{
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        throw BadValue(
+            QStringLiteral("--%1 takes a number, not \"%2\"").arg(option, text).toStdString());
+    return value;
+}
+
+QDateTime dateValue(const QString &option, const QString &text, bool withTime)
+{
+    const QDateTime value =
+        QDateTime::fromString(text.trimmed(), withTime ? dateTimeFormat : dateFormat);
+    if (!value.isValid())
+        throw BadValue(
+            QStringLiteral("--%1: \"%2\" is not %3")
+                .arg(option, text,
+                     withTime ? QStringLiteral("DD/MM/YYYY HH:MM") : QStringLiteral("DD/MM/YYYY"))
+                .toStdString());
+    return value;
+}
+
+shipping::DateRangeFilter dateRange(const DateOption &option, const QString &text)
+{
+    const QString name = QString::fromLatin1(option.name);
+    const QStringList parts = text.split(u',');
+    if (parts.size() != 2)
+        throw BadValue(
+            QStringLiteral("--%1 takes two dates separated by a comma").arg(name).toStdString());
+    return {true, dateValue(name, parts[0], option.withTime),
+            dateValue(name, parts[1], option.withTime)};
+}
+
+template <typename Table> QCommandLineOption valueOption(const Table &entry, const char *valueName)
+{
+    return QCommandLineOption(QString::fromLatin1(entry.name), QString::fromUtf8(entry.help),
+                              QString::fromLatin1(valueName));
+}
+
+} // namespace
+
+ParsedOptions parseReportOptions(const QStringList &arguments,
+                                 const std::optional<QString> &environmentPassword)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Prints the shipping report without a window: the same checks, statements and layouts as "
+        "the shipping window, to a PDF file or the default printer.\n"
+        "Exit status: 0 the report was written; 2 a check stopped the run (its message on "
+        "standard error) or the options are wrong; 1 any other error (the database's message)."));
+    const QCommandLineOption help(QStringList{"h", "help"}, "Shows this help.");
+    const QCommandLineOption db("db", "ERP database file.", "FILE");
+    const QCommandLineOption user("user", "Database user.", "U");
+    const QCommandLineOption password(
+        "password", "Password of the user (default: the environment's EXPEDICAO_PASSWORD).", "P");
+    const QCommandLineOption company("company", "Company of the run (default 1).", "N", "1");
+    const QCommandLineOption type("type", "analitico (default) or sintetico.", "TYPE", "analitico");
+    const QCommandLineOption quebra(
+        "quebra", "Synthetic report broken by linha (default) or pedido.", "BREAK", "linha");
+    const QCommandLineOption observacao("observacao", "Print the orders' observations.");
+    const QCommandLineOption rastreabilidade(
+        "rastreabilidade", "Print the traceability code instead of the validity.");
+    const QCommandLineOption titulo("titulo", "Report title (default: the window's).", "TEXT");
+    const QCommandLineOption pdf("pdf", "Write the report to this PDF file.", "OUT.pdf");
+    const QCommandLineOption print("print", "Print the report on the default printer.");
+    parser.addOptions({help, db, user, password, company, type, quebra});
+    for (const CodeOption &o : codeOptions)
+        parser.addOption(valueOption(o, "N"));
+    for (const TextOption &o : textOptions)
+        parser.addOption(valueOption(o, o.valueName));
+    for (const DateOption &o : dateOptions)
+        parser.addOption(valueOption(o, "FROM,TO"));
+    parser.addOptions({observacao, rastreabilidade, titulo, pdf, print});
+
+    if (!parser.parse(arguments))
+        return UsageError{parser.errorText()};
+    if (parser.isSet(help))
+        return HelpRequest{parser.helpText()};
+    if (!parser.positionalArguments().isEmpty())
+        return UsageError{QStringLiteral("Unexpected argument \"%1\"")
+                              .arg(parser.positionalArguments().constFirst())};
+    if (!parser.isSet(db) || !parser.isSet(user))
+        return UsageError{QStringLiteral("--db FILE and --user U are required (see --help)")};
+    if (parser.isSet(pdf) == parser.isSet(print))
+        return UsageError{QStringLiteral("Give either --pdf OUT.pdf or --print")};
+
+    ReportOptions options;
+    options.database = parser.value(db);
+    options.user = parser.value(user);
+    options.password =
+        parser.isSet(password) ? parser.value(password) : environmentPassword.value_or(QString());
+    options.pdfFile = parser.isSet(pdf) ? parser.value(pdf) : QString();
+    if (parser.isSet(pdf) && options.pdfFile.isEmpty())
+        return UsageError{QStringLiteral("--pdf takes a file name")};
+
+    shipping::FilterState &state = options.filters;
+    try {
+        options.company = codeValue("company", parser.value(company));
+        const QString typeName = parser.value(type);
+        if (typeName == u"analitico")
+            state.tipo = shipping::ReportType::Analitico;
+        else if (typeName == u"sintetico")
+            state.tipo = shipping::ReportType::Sintetico;
+        else
+            throw BadValue("--type takes analitico or sintetico");
+        const QString quebraName = parser.value(quebra);
+        if (quebraName == u"linha")
+            state.quebra = shipping::Quebra::Linha;
+        else if (quebraName == u"pedido")
+            state.quebra = shipping::Quebra::Pedido;
+        else
+            throw BadValue("--quebra takes linha or pedido");
+
+        // The production table is filtered in the analytical report only,
+        // as the window locks the type while its row is ticked.
+        if (parser.isSet("op") && state.tipo == shipping::ReportType::Sintetico)
+            throw BadValue("--op runs the analytical report only");
+        for (const CodeOption &o : codeOptions) {
+            if (parser.isSet(o.name))
+                *state.code(o.row) = {true, codeValue(o.name, parser.value(o.name)), {}};
+        }
+        for (const TextOption &o : textOptions) {
+            if (parser.isSet(o.name))
+                *state.text(o.row) = {true, parser.value(o.name)};
+        }
+        for (const DateOption &o : dateOptions) {
+            if (parser.isSet(o.name))
+                *state.dates(o.row) = dateRange(o, parser.value(o.name));
+        }
+    } catch (const BadValue &error) {
+        return UsageError{QString::fromStdString(error.what())};
+    }
+    state.imprimirObservacao = parser.isSet(observacao);
+    state.codRastreabilidade = parser.isSet(rastreabilidade);
+    state.nomeRelatorio =
+        parser.isSet(titulo) ? parser.value(titulo) : shipping::defaultReportTitle(state.tipo);
+    return options;
+}

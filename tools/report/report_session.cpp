@@ -1,0 +1,56 @@
+#include "report_session.h"
+
+#include "shipping/code_checks.h"
+#include "shipping/company_settings.h"
+
+#include "db/query.h"
+
+namespace {
+
+void execute(const char *sql, const char *param = nullptr, double value = 0)
+{
+    erpdb::Query query;
+    query.setDatabaseName("Data_Base");
+    query.addSql(sql);
+    if (param)
+        query.paramByName(param).setAsFloat(value);
+    query.execSql();
+}
+
+} // namespace
+
+ReportSession::ReportSession(const ReportOptions &options) : m_company(options.company)
+{
+    m_database.setParams({"SERVER NAME=" + options.database.toStdString(),
+                          "USER NAME=" + options.user.toStdString(),
+                          "PASSWORD=" + options.password.toStdString()});
+    m_database.open();
+    execute("BEGIN KELDA.SET_NLS_PARAMETERS; END;");
+}
+
+ReportSession::~ReportSession()
+{
+    m_database.close();
+}
+
+std::optional<QString> ReportSession::prepare(shipping::FilterState &state) const
+{
+    const auto listText = shipping::companyListText(m_company);
+    if (!listText)
+        return QStringLiteral("company %1 is not one this user may choose").arg(m_company);
+    execute("BEGIN KELDA.PKG_KELDA.SET_EMPRESA(:EMPRESA); END;", "EMPRESA", m_company);
+    state.empresa = m_company;
+    state.empresaRazaoSocial = *listText;
+    state.filtroDigitacaoPedido = shipping::filtroDigitacaoPedido(m_company);
+    // Each ticked code described as the window's code check describes it.
+    for (int i = 0; i < shipping::filterRowCount; ++i) {
+        const auto row = static_cast<shipping::FilterRow>(i);
+        shipping::CodeFilter *code = state.code(row);
+        if (!code || !code->ticked)
+            continue;
+        code->description =
+            shipping::codeDescription(row, state.scope(), state.regiao.value, code->value)
+                .value_or(QString());
+    }
+    return std::nullopt;
+}
