@@ -92,8 +92,8 @@ int TF_RExpedicaoV2::visualizarRegioes() const
 void TF_RExpedicaoV2::searchCode(FilterRow row)
 {
     const shipping::FilterRowControls &controls = filterRows()[row];
-    // These two searches start from their own field, so its neighbour's
-    // exit check has run before the lookup.
+    // The region and production-order searches take the focus to their
+    // field first: the field left behind runs its exit check.
     if (row == FilterRow::Regiao || row == FilterRow::Op)
         controls.code->setFocus();
     if (shipping::searchNeedsCompany(row))

@@ -211,10 +211,11 @@ TEST_F(SearchStatements, CompanySearchesNeedACompany)
     state.empresa.reset();
     for (const FilterRow row : searchRows) {
         EXPECT_EQ(searchNeedsCompany(row), row != FilterRow::Regiao) << nameOf(row);
-        if (searchNeedsCompany(row))
+        if (searchNeedsCompany(row)) {
             EXPECT_THROW(searchCall(row, state, 1), std::invalid_argument) << nameOf(row);
-        else
+        } else {
             EXPECT_NO_THROW(searchCall(row, state, 1));
+        }
     }
     EXPECT_THROW(searchCall(FilterRow::Linhas, stateOf(regionCompany), 1), std::invalid_argument);
 }
