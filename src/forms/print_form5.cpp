@@ -23,18 +23,6 @@ namespace {
 constexpr int kClientWidth = 481;
 constexpr int kClientHeight = 199;
 constexpr int kDividerWidth = 8;
-// The glyph above the caption, small enough for both in a 26-pixel button.
-constexpr int kGlyphSize = 11;
-
-void showGlyph(ui::SpeedButton *button, ToolbarGlyph glyph)
-{
-    button->setIcon(toolbarGlyph(glyph));
-    button->setIconSize(QSize(kGlyphSize, kGlyphSize));
-    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    // The style's own margins would leave the caption no room.
-    button->setStyleSheet(QStringLiteral("QToolButton { padding: 0px; }"));
-}
-
 // Clears a flag when it goes out of scope, whichever way it leaves.
 class FlagReset {
 public:
@@ -79,11 +67,11 @@ TF_Print_Form5::TF_Print_Form5(QWidget *parent)
     B_Envia->hide();
     B_Sair = Panel_ToolBar->addButton(QStringLiteral("B_Sair"), 260, QStringLiteral("&Sair"),
                                       QStringLiteral("Fechar a janela"));
-    showGlyph(B_Visualiza, ToolbarGlyph::Preview);
-    showGlyph(B_Imprime, ToolbarGlyph::Print);
-    showGlyph(B_Exportar, ToolbarGlyph::Export);
-    showGlyph(B_Envia, ToolbarGlyph::Send);
-    showGlyph(B_Sair, ToolbarGlyph::Exit);
+    showToolbarGlyph(B_Visualiza, ToolbarGlyph::Preview);
+    showToolbarGlyph(B_Imprime, ToolbarGlyph::Print);
+    showToolbarGlyph(B_Exportar, ToolbarGlyph::Export);
+    showToolbarGlyph(B_Envia, ToolbarGlyph::Send);
+    showToolbarGlyph(B_Sair, ToolbarGlyph::Exit);
     ToolButton1 = new QFrame(Panel_ToolBar->ToolBar1);
     ToolButton1->setObjectName(QStringLiteral("ToolButton1"));
     ToolButton1->setFrameShape(QFrame::VLine);

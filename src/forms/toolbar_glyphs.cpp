@@ -1,5 +1,7 @@
 #include "toolbar_glyphs.h"
 
+#include "platform/ui/speed_button.h"
+
 #include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
@@ -99,6 +101,24 @@ void drawExit(QPainter &p)
     p.drawPath(arrow);
 }
 
+// A list whose rows are all ticked.
+void drawSelectAll(QPainter &p)
+{
+    drawPage(p, QRectF(3.5, 2.5, 25, 27));
+    p.setPen(QPen(kGreen.darker(), 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    for (qreal y : {9.0, 17.0, 25.0}) {
+        p.drawLine(QPointF(8, y - 2), QPointF(11, y + 1));
+        p.drawLine(QPointF(11, y + 1), QPointF(17, y - 5));
+    }
+}
+
+void drawConfirm(QPainter &p)
+{
+    p.setPen(QPen(kGreen.darker(), 5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawLine(QPointF(5, 17), QPointF(13, 25));
+    p.drawLine(QPointF(13, 25), QPointF(27, 7));
+}
+
 // Draws the glyph at the size asked for, so it is never a blurred bitmap.
 class GlyphEngine : public QIconEngine {
 public:
@@ -118,6 +138,8 @@ public:
         case ToolbarGlyph::Export: drawExport(*painter); break;
         case ToolbarGlyph::Send: drawSend(*painter); break;
         case ToolbarGlyph::Exit: drawExit(*painter); break;
+        case ToolbarGlyph::SelectAll: drawSelectAll(*painter); break;
+        case ToolbarGlyph::Confirm: drawConfirm(*painter); break;
         }
         painter->restore();
     }
@@ -142,4 +164,15 @@ private:
 QIcon toolbarGlyph(ToolbarGlyph glyph)
 {
     return QIcon(new GlyphEngine(glyph));
+}
+
+void showToolbarGlyph(ui::SpeedButton *button, ToolbarGlyph glyph)
+{
+    // The glyph above the caption, small enough for both in a 26-pixel button.
+    constexpr int glyphSize = 11;
+    button->setIcon(toolbarGlyph(glyph));
+    button->setIconSize(QSize(glyphSize, glyphSize));
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    // The style's own margins would leave the caption no room.
+    button->setStyleSheet(QStringLiteral("QToolButton { padding: 0px; }"));
 }

@@ -4,6 +4,14 @@
 
 #include <QIcon>
 
-enum class ToolbarGlyph { Preview, Print, Export, Send, Exit };
+namespace ui {
+class SpeedButton;
+}
+
+enum class ToolbarGlyph { Preview, Print, Export, Send, Exit, SelectAll, Confirm };
 
 QIcon toolbarGlyph(ToolbarGlyph glyph);
+
+// Shows the glyph above the caption of a toolbar button, both small enough
+// for the band's 26-pixel buttons.
+void showToolbarGlyph(ui::SpeedButton *button, ToolbarGlyph glyph);

@@ -94,19 +94,17 @@ void TF_RExpedicaoV2::bindEvents()
 
     for (const shipping::FilterRowControls &row : filterRows()) {
         QCheckBox *check = row.check;
-        const bool isOp = row.row == FilterRow::Op;
-        connect(check, &QCheckBox::toggled, this, [this, check, isOp] {
-            ui::runHandler([&] { isOp ? cbOpClick(check) : cbRomaneioClick(check); });
-        });
-        if (row.code) {
-            const FilterRow id = row.row;
-            row.code->OnExit = [this, id](QObject *) { describeCode(id); };
-            row.code->OnKeyDown = [this, id](QObject *, int &Key, Qt::KeyboardModifiers) {
-                if (Key == Qt::Key_F3)
-                    clickSearch(id);
-            };
-        }
+        void (TF_RExpedicaoV2::*click)(QObject *) = &TF_RExpedicaoV2::cbRomaneioClick;
+        if (row.row == FilterRow::Op)
+            click = &TF_RExpedicaoV2::cbOpClick;
+        else if (row.row == FilterRow::Agente)
+            click = &TF_RExpedicaoV2::cbAgenteClick;
+        else if (row.row == FilterRow::Regiao)
+            click = &TF_RExpedicaoV2::cbRegiaoClick;
+        connect(check, &QCheckBox::toggled, this,
+                [this, check, click] { ui::runHandler([&] { (this->*click)(check); }); });
     }
+    bindSearchEvents();
     sEdit1->installEventFilter(this);
 
     DBLookupComboBox1->OnCloseUp = [this](QObject *sender) { DBLookupComboBox1CloseUp(sender); };
@@ -314,6 +312,16 @@ void TF_RExpedicaoV2::cbRomaneioClick(QObject *)
     HabilitaFiltros();
 }
 
+void TF_RExpedicaoV2::cbAgenteClick(QObject *)
+{
+    HabilitaFiltros();
+}
+
+void TF_RExpedicaoV2::cbRegiaoClick(QObject *)
+{
+    HabilitaFiltros();
+}
+
 void TF_RExpedicaoV2::cbOpClick(QObject *)
 {
     HabilitaFiltros();
@@ -387,10 +395,11 @@ void TF_RExpedicaoV2::clickSearch(FilterRow row)
 
 bool TF_RExpedicaoV2::eventFilter(QObject *watched, QEvent *event)
 {
-    // F3 in the line field opens the line picker, as in the code edits.
-    if (watched == sEdit1 && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F3)
-        clickSearch(FilterRow::Linhas);
+    if (watched == sEdit1 && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        int code = key->key();
+        ui::runHandler([&] { sEdit1KeyDown(sEdit1, code, key->modifiers()); });
+    }
     return TCF_RExpedicao::eventFilter(watched, event);
 }
 

@@ -66,8 +66,10 @@ public:
     // Loads the filter mode of a company and recaptions the region row.
     void CarregaFiltroDigitacaoPedido(double codigo_empresa);
 
-    // Every check box but cbOp.
+    // Every check box but cbOp, cbAgente and cbRegiao.
     void cbRomaneioClick(QObject *Sender);
+    void cbAgenteClick(QObject *Sender);
+    void cbRegiaoClick(QObject *Sender);
     // A production-order filter always runs analytically.
     void cbOpClick(QObject *Sender);
     void DBLookupComboBox1CloseUp(QObject *Sender);
@@ -75,6 +77,38 @@ public:
     // Chooses TextoSQL and Report by report type, filter mode and
     // traceability; a synthetic choice drops the box filter.
     void rgTipoImpressaoNovoClick(QObject *Sender);
+
+    // The code rows' handlers, bound to their controls; each forwards to
+    // describeCode, the F3 rule or searchCode for its row.
+    void nEdit6Exit(QObject *Sender);
+    void nEdit1Exit(QObject *Sender);
+    void nEdit2Exit(QObject *Sender);
+    void nEdit5Exit(QObject *Sender);
+    void nEdit4Exit(QObject *Sender);
+    void nEdit3Exit(QObject *Sender);
+    void nEdit7Exit(QObject *Sender);
+    void nEdit1KeyDown(QObject *Sender, int &Key, Qt::KeyboardModifiers Shift);
+    void nEdit2KyDown(QObject *Sender, int &Key, Qt::KeyboardModifiers Shift);
+    void nEdit3KeyDown(QObject *Sender, int &Key, Qt::KeyboardModifiers Shift);
+    void nEdit4KeyDown(QObject *Sender, int &Key, Qt::KeyboardModifiers Shift);
+    void nEdit5KeyDown(QObject *Sender, int &Key, Qt::KeyboardModifiers Shift);
+    void nEdit6KeyDown(QObject *Sender, int &Key, Qt::KeyboardModifiers Shift);
+    void nEdit7KeyDown(QObject *Sender, int &Key, Qt::KeyboardModifiers Shift);
+    void sEdit1KeyDown(QObject *Sender, int &Key, Qt::KeyboardModifiers Shift);
+    void B_RegiaoClick(QObject *Sender);
+    void B_RomaneioClick(QObject *Sender);
+    void B_PedidoClick(QObject *Sender);
+    void B_AgenteClick(QObject *Sender);
+    void B_ClienteClick(QObject *Sender);
+    void B_ProdutoClick(QObject *Sender);
+    void b_OpClick(QObject *Sender);
+    // Opens the product line picker; "&Ok" there fills sEdit1.
+    void B_LinhasClick(QObject *Sender);
+
+    // A code row's search: the lookup with the row's statement for the
+    // current mode; a pick becomes the edit's value and is described, a
+    // cancel changes nothing.
+    void searchCode(shipping::FilterRow row);
 
     // The exit of a code edit: shows what the typed code stands for in the
     // row's description label (empty when the code does not exist).
@@ -101,6 +135,13 @@ private:
     void fillCompanyList();
     void moveCompanyCursor(int index);
     void clickSearch(shipping::FilterRow row);
+    // Binds the code rows' edits and search buttons to their handlers.
+    void bindSearchEvents();
+    // F3 in a row's field clicks the row's search; other keys pass on.
+    void searchKey(shipping::FilterRow row, int Key);
+    // The user's VISUALIZAR_REGIOES; 0 without an employee row.
+    int visualizarRegioes() const;
+
     // The run of the detail and summary queries, made again after the
     // window's close released the detail.
     shipping::ShippingRun &run();

@@ -1,0 +1,230 @@
+// The shipping window's searches: the code rows' search buttons, F3 in
+// their fields, and the product line picker.
+#include "tf_rexpedicaov2.h"
+
+#include "search_statements.h"
+#include "tf_rexpedicaolinhas.h"
+
+#include "forms/num_edit.h"
+#include "lookups/tf_pesquisaglobal5.h"
+#include "platform/ui/speed_button.h"
+
+#include "db/query.h"
+
+#include <stdexcept>
+
+using shipping::FilterRow;
+
+namespace {
+
+using Handler = void (TF_RExpedicaoV2::*)(QObject *);
+using KeyHandler = void (TF_RExpedicaoV2::*)(QObject *, int &, Qt::KeyboardModifiers);
+
+struct RowHandlers {
+    FilterRow row;
+    Handler exit; // none for the line row
+    KeyHandler keyDown;
+    Handler click;
+};
+
+// clang-format off
+const RowHandlers kHandlers[] = {
+    {FilterRow::Regiao,   &TF_RExpedicaoV2::nEdit6Exit, &TF_RExpedicaoV2::nEdit6KeyDown,
+     &TF_RExpedicaoV2::B_RegiaoClick},
+    {FilterRow::Romaneio, &TF_RExpedicaoV2::nEdit1Exit, &TF_RExpedicaoV2::nEdit1KeyDown,
+     &TF_RExpedicaoV2::B_RomaneioClick},
+    {FilterRow::Pedido,   &TF_RExpedicaoV2::nEdit2Exit, &TF_RExpedicaoV2::nEdit2KyDown,
+     &TF_RExpedicaoV2::B_PedidoClick},
+    {FilterRow::Agente,   &TF_RExpedicaoV2::nEdit5Exit, &TF_RExpedicaoV2::nEdit5KeyDown,
+     &TF_RExpedicaoV2::B_AgenteClick},
+    {FilterRow::Cliente,  &TF_RExpedicaoV2::nEdit4Exit, &TF_RExpedicaoV2::nEdit4KeyDown,
+     &TF_RExpedicaoV2::B_ClienteClick},
+    {FilterRow::Produto,  &TF_RExpedicaoV2::nEdit3Exit, &TF_RExpedicaoV2::nEdit3KeyDown,
+     &TF_RExpedicaoV2::B_ProdutoClick},
+    {FilterRow::Linhas,   nullptr,                      &TF_RExpedicaoV2::sEdit1KeyDown,
+     &TF_RExpedicaoV2::B_LinhasClick},
+    {FilterRow::Op,       &TF_RExpedicaoV2::nEdit7Exit, &TF_RExpedicaoV2::nEdit7KeyDown,
+     &TF_RExpedicaoV2::b_OpClick},
+};
+// clang-format on
+
+const RowHandlers &handlersOf(FilterRow row)
+{
+    for (const RowHandlers &handlers : kHandlers)
+        if (handlers.row == row)
+            return handlers;
+    throw std::logic_error("The filter row has no search");
+}
+
+} // namespace
+
+void TF_RExpedicaoV2::bindSearchEvents()
+{
+    for (const RowHandlers &handlers : kHandlers) {
+        const shipping::FilterRowControls &row = filterRows()[handlers.row];
+        row.search->OnClick = [this, click = handlers.click](QObject *sender) {
+            (this->*click)(sender);
+        };
+        // The line field is a plain edit: its keys come through eventFilter.
+        if (!row.code)
+            continue;
+        row.code->OnExit = [this, exit = handlers.exit](QObject *sender) { (this->*exit)(sender); };
+        row.code->OnKeyDown = [this, keyDown = handlers.keyDown](QObject *sender, int &Key,
+                                                                 Qt::KeyboardModifiers Shift) {
+            (this->*keyDown)(sender, Key, Shift);
+        };
+    }
+}
+
+void TF_RExpedicaoV2::searchKey(FilterRow row, int Key)
+{
+    if (Key == Qt::Key_F3)
+        clickSearch(row);
+}
+
+int TF_RExpedicaoV2::visualizarRegioes() const
+{
+    if (!Q_Permissao->active() || Q_Permissao->eof())
+        return 0;
+    return static_cast<int>(Q_Permissao->fieldByName("VISUALIZAR_REGIOES").asInteger());
+}
+
+void TF_RExpedicaoV2::searchCode(FilterRow row)
+{
+    const shipping::FilterRowControls &controls = filterRows()[row];
+    // The region and production-order searches take the focus to their
+    // field first: the field left behind runs its exit check.
+    if (row == FilterRow::Regiao || row == FilterRow::Op)
+        controls.code->setFocus();
+    if (shipping::searchNeedsCompany(row))
+        requireChosenCompany();
+    const shipping::SearchCall call = shipping::searchCall(row, filterState(), visualizarRegioes());
+    const erpdb::Variant picked = F_PesquisaGlobal5->Open(
+        call.sql, 1, call.defaultField, call.defaultOperator, pgWordSearch, QString());
+    if (picked.isNull() || picked.isEmpty())
+        return;
+    controls.code->setValue(picked.toDouble());
+    (this->*handlersOf(row).exit)(controls.code);
+}
+
+void TF_RExpedicaoV2::nEdit6Exit(QObject *)
+{
+    describeCode(FilterRow::Regiao);
+}
+
+void TF_RExpedicaoV2::nEdit1Exit(QObject *)
+{
+    describeCode(FilterRow::Romaneio);
+}
+
+void TF_RExpedicaoV2::nEdit2Exit(QObject *)
+{
+    describeCode(FilterRow::Pedido);
+}
+
+void TF_RExpedicaoV2::nEdit5Exit(QObject *)
+{
+    describeCode(FilterRow::Agente);
+}
+
+void TF_RExpedicaoV2::nEdit4Exit(QObject *)
+{
+    describeCode(FilterRow::Cliente);
+}
+
+void TF_RExpedicaoV2::nEdit3Exit(QObject *)
+{
+    describeCode(FilterRow::Produto);
+}
+
+void TF_RExpedicaoV2::nEdit7Exit(QObject *)
+{
+    describeCode(FilterRow::Op);
+}
+
+void TF_RExpedicaoV2::nEdit1KeyDown(QObject *, int &Key, Qt::KeyboardModifiers)
+{
+    searchKey(FilterRow::Romaneio, Key);
+}
+
+void TF_RExpedicaoV2::nEdit2KyDown(QObject *, int &Key, Qt::KeyboardModifiers)
+{
+    searchKey(FilterRow::Pedido, Key);
+}
+
+void TF_RExpedicaoV2::nEdit3KeyDown(QObject *, int &Key, Qt::KeyboardModifiers)
+{
+    searchKey(FilterRow::Produto, Key);
+}
+
+void TF_RExpedicaoV2::nEdit4KeyDown(QObject *, int &Key, Qt::KeyboardModifiers)
+{
+    searchKey(FilterRow::Cliente, Key);
+}
+
+void TF_RExpedicaoV2::nEdit5KeyDown(QObject *, int &Key, Qt::KeyboardModifiers)
+{
+    searchKey(FilterRow::Agente, Key);
+}
+
+void TF_RExpedicaoV2::nEdit6KeyDown(QObject *, int &Key, Qt::KeyboardModifiers)
+{
+    searchKey(FilterRow::Regiao, Key);
+}
+
+void TF_RExpedicaoV2::nEdit7KeyDown(QObject *, int &Key, Qt::KeyboardModifiers)
+{
+    searchKey(FilterRow::Op, Key);
+}
+
+void TF_RExpedicaoV2::sEdit1KeyDown(QObject *, int &Key, Qt::KeyboardModifiers)
+{
+    searchKey(FilterRow::Linhas, Key);
+}
+
+void TF_RExpedicaoV2::B_RegiaoClick(QObject *)
+{
+    searchCode(FilterRow::Regiao);
+}
+
+void TF_RExpedicaoV2::B_RomaneioClick(QObject *)
+{
+    searchCode(FilterRow::Romaneio);
+}
+
+void TF_RExpedicaoV2::B_PedidoClick(QObject *)
+{
+    searchCode(FilterRow::Pedido);
+}
+
+void TF_RExpedicaoV2::B_AgenteClick(QObject *)
+{
+    searchCode(FilterRow::Agente);
+}
+
+void TF_RExpedicaoV2::B_ClienteClick(QObject *)
+{
+    searchCode(FilterRow::Cliente);
+}
+
+void TF_RExpedicaoV2::B_ProdutoClick(QObject *)
+{
+    searchCode(FilterRow::Produto);
+}
+
+void TF_RExpedicaoV2::b_OpClick(QObject *)
+{
+    searchCode(FilterRow::Op);
+}
+
+void TF_RExpedicaoV2::B_LinhasClick(QObject *)
+{
+    F_RExpedicaoLinhas = new TF_RExpedicaoLinhas(this, sEdit1);
+    // Released however the picker closes, an error in its showing included.
+    const ui::FormPtr<TF_RExpedicaoLinhas> picker(F_RExpedicaoLinhas);
+    struct ForgetGlobal {
+        ~ForgetGlobal() { F_RExpedicaoLinhas = nullptr; }
+    } forget;
+    picker->ensureCreated();
+    picker->exec();
+}
