@@ -255,8 +255,8 @@ int main(int argc, char **argv)
         }
         const double a = median(alone), b = median(click);
         std::printf("%-24s click to first page %8.1f ms   SQLite first row %8.1f ms   ratio %.2f   "
-                    "(SQLite + 100 ms: %.2f)   peak %.0f MB\n",
-                    c.name.c_str(), b, a, b / a, b / (a + 100), peakMb());
+                    "(1.5 x SQLite + 100 ms = %.1f ms)   peak %.0f MB\n",
+                    c.name.c_str(), b, a, b / a, 1.5 * a + 100, peakMb());
     }
 
     QTemporaryDir dir;
