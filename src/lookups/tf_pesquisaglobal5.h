@@ -14,6 +14,7 @@ class QLineEdit;
 class QMenu;
 class QRadioButton;
 class QueryTableModel;
+class SearchTextKeys;
 class ToolbarBand;
 
 namespace ui {
@@ -85,7 +86,6 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void layoutControls();
@@ -94,7 +94,7 @@ private:
     // Runs a button's click action, also while the button is disabled.
     static void click(ui::SpeedButton *button);
 
-    bool m_selectSearchText = false;
+    SearchTextKeys *m_searchTextKeys;
 };
 
 // The instance every search button uses, alive from load to LibExit.
