@@ -2,6 +2,12 @@
 
 #include "lookup_search.h"
 
+#include "forms/query_table_model.h"
+#include "forms/toolbar_band.h"
+#include "platform/ui/speed_button.h"
+
+#include "db/query.h"
+
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
@@ -54,4 +60,47 @@ LookupMenu addLookupMenu(QWidget *window, QWidget *grid, const QString &searchCa
             [menu, widget](const QPoint &pos) { menu->popup(widget->mapToGlobal(pos)); });
     }
     return m;
+}
+
+LookupToolbar addLookupToolbar(QWidget *window, bool withLocaliza)
+{
+    LookupToolbar t{};
+    t.Panel_ToolBar = new ToolbarBand(window);
+    const int width = ToolbarBand::ButtonWidth;
+    t.B_OK = t.Panel_ToolBar->addButton(QStringLiteral("B_OK"), 1, QStringLiteral("&OK"), {});
+    t.B_Cancela = t.Panel_ToolBar->addButton(QStringLiteral("B_Cancela"), 1 + width,
+                                             QStringLiteral("&Cancela"), {});
+    int next = 1 + 2 * width;
+    if (withLocaliza) {
+        t.B_Localiza = t.Panel_ToolBar->addButton(QStringLiteral("B_Localiza"), next,
+                                                  QStringLiteral("&Localizar"),
+                                                  QStringLiteral("Localiza um registro"));
+        t.B_Localiza->setEnabled(false);
+        next += width;
+    } else {
+        next += 8;
+    }
+    t.B_Tabela =
+        t.Panel_ToolBar->addButton(QStringLiteral("B_Tabela"), next, QStringLiteral("&Tabela"), {});
+    t.B_Tabela->setVisible(false);
+    // Only OK stands out in bold navy.
+    for (ui::SpeedButton *button : {t.B_Cancela, t.B_Localiza, t.B_Tabela}) {
+        if (!button)
+            continue;
+        button->setFont(windowFont());
+        button->setPalette(window->palette());
+    }
+    return t;
+}
+
+void runClick(ui::SpeedButton *button)
+{
+    if (button->OnClick)
+        button->OnClick(button);
+}
+
+CloseOnReturn::~CloseOnReturn()
+{
+    m_rows->dataSet()->query().close();
+    m_rows->refresh();
 }

@@ -12,6 +12,42 @@ class QLineEdit;
 class QMenu;
 class QRadioButton;
 class QWidget;
+class QueryTableModel;
+class ToolbarBand;
+
+namespace ui {
+class SpeedButton;
+}
+
+struct LookupToolbar {
+    ToolbarBand *Panel_ToolBar;
+    ui::SpeedButton *B_OK;
+    ui::SpeedButton *B_Cancela;
+    // Only when asked for; otherwise a gap separates B_Tabela.
+    ui::SpeedButton *B_Localiza;
+    ui::SpeedButton *B_Tabela;
+};
+
+// The toolbar band: "&OK" in bold navy, "&Cancela", with `withLocaliza`
+// the disabled "&Localizar", and the hidden "&Tabela".
+LookupToolbar addLookupToolbar(QWidget *window, bool withLocaliza);
+
+// Runs a button's click action, also while the button is disabled, as the
+// lookups' keys and menus click their buttons.
+void runClick(ui::SpeedButton *button);
+
+// Closes the query of `rows` and empties the grid when it goes out of scope,
+// so no cursor outlives a lookup call, whichever way it ends.
+class CloseOnReturn {
+public:
+    explicit CloseOnReturn(QueryTableModel *rows) : m_rows(rows) {}
+    ~CloseOnReturn();
+    CloseOnReturn(const CloseOnReturn &) = delete;
+    CloseOnReturn &operator=(const CloseOnReturn &) = delete;
+
+private:
+    QueryTableModel *m_rows;
+};
 
 struct SearchBarControls {
     QComboBox *ComboBox1;

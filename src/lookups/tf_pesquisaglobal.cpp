@@ -40,18 +40,11 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget *parent) : ui::Form(parent)
     // Not scaled with the screen's font size: the window keeps its pixels.
     setFont(windowFont());
 
-    Panel_ToolBar = new ToolbarBand(this);
-    B_OK = Panel_ToolBar->addButton(QStringLiteral("B_OK"), 1, QStringLiteral("&OK"), {});
-    B_Cancela = Panel_ToolBar->addButton(QStringLiteral("B_Cancela"), 1 + ToolbarBand::ButtonWidth,
-                                         QStringLiteral("&Cancela"), {});
-    B_Tabela =
-        Panel_ToolBar->addButton(QStringLiteral("B_Tabela"), 9 + 2 * ToolbarBand::ButtonWidth,
-                                 QStringLiteral("&Tabela"), {});
-    B_Tabela->setVisible(false);
-    for (ui::SpeedButton *button : {B_Cancela, B_Tabela}) {
-        button->setFont(windowFont());
-        button->setPalette(palette());
-    }
+    const LookupToolbar toolbar = addLookupToolbar(this, false);
+    Panel_ToolBar = toolbar.Panel_ToolBar;
+    B_OK = toolbar.B_OK;
+    B_Cancela = toolbar.B_Cancela;
+    B_Tabela = toolbar.B_Tabela;
     B_OK->OnClick = [this](QObject *sender) { B_OKClick(sender); };
     B_Cancela->OnClick = [this](QObject *sender) { B_CancelaClick(sender); };
 
@@ -146,15 +139,7 @@ TF_PesquisaGlobal::~TF_PesquisaGlobal()
 
 erpdb::Variant TF_PesquisaGlobal::Open()
 {
-    // Closed on every way out, so no cursor outlives the call.
-    struct CloseQuery {
-        TF_PesquisaGlobal *form;
-        ~CloseQuery()
-        {
-            form->Query.close();
-            form->DataSource1->refresh();
-        }
-    } closeQuery{this};
+    const CloseOnReturn closeQuery(DataSource1);
     layoutControls();
     if (exec() != QDialog::Accepted || !Query.active())
         return erpdb::Variant::null();
@@ -206,7 +191,7 @@ void TF_PesquisaGlobal::B_PesquisaClick(QObject *)
 
 void TF_PesquisaGlobal::DBGrid1DblClick(QObject *)
 {
-    click(B_OK);
+    runClick(B_OK);
 }
 
 void TF_PesquisaGlobal::DBGrid1TitleClick(int column)
@@ -216,22 +201,22 @@ void TF_PesquisaGlobal::DBGrid1TitleClick(int column)
 
 void TF_PesquisaGlobal::OK1Click(QObject *)
 {
-    click(B_OK);
+    runClick(B_OK);
 }
 
 void TF_PesquisaGlobal::Cancela1Click(QObject *)
 {
-    click(B_Cancela);
+    runClick(B_Cancela);
 }
 
 void TF_PesquisaGlobal::Pesquisar1Click(QObject *)
 {
-    click(B_Pesquisa);
+    runClick(B_Pesquisa);
 }
 
 void TF_PesquisaGlobal::Pesquisar2Click(QObject *)
 {
-    click(B_Pesquisa);
+    runClick(B_Pesquisa);
     DBGrid1->setFocus();
 }
 
@@ -265,10 +250,4 @@ void TF_PesquisaGlobal::layoutControls()
         top += kSearchBarHeight;
     }
     DBGrid1->setGeometry(0, top, width(), height() - top);
-}
-
-void TF_PesquisaGlobal::click(ui::SpeedButton *button)
-{
-    if (button->OnClick)
-        button->OnClick(button);
 }

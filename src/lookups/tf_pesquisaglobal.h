@@ -81,7 +81,6 @@ private:
     void bindWordSearch();
     void reopen();
     void layoutControls();
-    static void click(ui::SpeedButton *button);
 };
 
 extern TF_PesquisaGlobal *F_PesquisaGlobal;

@@ -39,18 +39,11 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget *parent) : ui::Form(parent)
     setWindowTitle(QStringLiteral("Pesquisa "));
     setFont(windowFont());
 
-    Panel_ToolBar = new ToolbarBand(this);
-    B_OK = Panel_ToolBar->addButton(QStringLiteral("B_OK"), 1, QStringLiteral("&OK"), {});
-    B_Cancela = Panel_ToolBar->addButton(QStringLiteral("B_Cancela"), 1 + ToolbarBand::ButtonWidth,
-                                         QStringLiteral("&Cancela"), {});
-    B_Tabela =
-        Panel_ToolBar->addButton(QStringLiteral("B_Tabela"), 9 + 2 * ToolbarBand::ButtonWidth,
-                                 QStringLiteral("&Tabela"), {});
-    B_Tabela->setVisible(false);
-    for (ui::SpeedButton *button : {B_Cancela, B_Tabela}) {
-        button->setFont(windowFont());
-        button->setPalette(palette());
-    }
+    const LookupToolbar toolbar = addLookupToolbar(this, false);
+    Panel_ToolBar = toolbar.Panel_ToolBar;
+    B_OK = toolbar.B_OK;
+    B_Cancela = toolbar.B_Cancela;
+    B_Tabela = toolbar.B_Tabela;
     B_OK->OnClick = [this](QObject *sender) { B_OKClick(sender); };
     B_Cancela->OnClick = [this](QObject *sender) { B_CancelaClick(sender); };
 
@@ -141,15 +134,7 @@ erpdb::Variant TF_PesquisaGlobal2::Open(const QString &SQL, int ResultField, int
     Query.close();
     DataSource1->dataSet()->setSqlLines(
         lookupStatement(QStringLiteral("pesquisa_global5"), SQL, {}));
-    // Closed on every way out, so no cursor outlives the call.
-    struct CloseQuery {
-        TF_PesquisaGlobal2 *form;
-        ~CloseQuery()
-        {
-            form->Query.close();
-            form->DataSource1->refresh();
-        }
-    } closeQuery{this};
+    const CloseOnReturn closeQuery(DataSource1);
     DataSource1->dataSet()->open();
 
     const bool wordSearch = Style == pgWordSearch;
@@ -195,7 +180,7 @@ void TF_PesquisaGlobal2::B_PesquisaClick(QObject *)
 
 void TF_PesquisaGlobal2::DBGrid1DblClick(QObject *)
 {
-    click(B_OK);
+    runClick(B_OK);
 }
 
 void TF_PesquisaGlobal2::DBGrid1TitleClick(int column)
@@ -209,27 +194,27 @@ void TF_PesquisaGlobal2::DBGrid1TitleClick(int column)
 void TF_PesquisaGlobal2::DBGrid1KeyDown(QObject *, int Key)
 {
     if (Key == Qt::Key_Return || Key == Qt::Key_Enter)
-        click(B_OK);
+        runClick(B_OK);
 }
 
 void TF_PesquisaGlobal2::OK1Click(QObject *)
 {
-    click(B_OK);
+    runClick(B_OK);
 }
 
 void TF_PesquisaGlobal2::Cancela1Click(QObject *)
 {
-    click(B_Cancela);
+    runClick(B_Cancela);
 }
 
 void TF_PesquisaGlobal2::Pesquisar1Click(QObject *)
 {
-    click(B_Pesquisa);
+    runClick(B_Pesquisa);
 }
 
 void TF_PesquisaGlobal2::Localizar1Click(QObject *)
 {
-    click(B_Pesquisa);
+    runClick(B_Pesquisa);
     DBGrid1->setFocus();
 }
 
@@ -273,10 +258,4 @@ void TF_PesquisaGlobal2::layoutControls()
         top += kSearchBarHeight;
     }
     DBGrid1->setGeometry(0, top, width(), height() - top);
-}
-
-void TF_PesquisaGlobal2::click(ui::SpeedButton *button)
-{
-    if (button->OnClick)
-        button->OnClick(button);
 }

@@ -80,7 +80,6 @@ protected:
 
 private:
     void layoutControls();
-    static void click(ui::SpeedButton *button);
 
     SearchTextKeys *m_searchTextKeys;
 };

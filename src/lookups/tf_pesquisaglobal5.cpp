@@ -39,25 +39,14 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget *parent) : ui::Form(parent)
     setWindowTitle(QStringLiteral("Pesquisa "));
     setFont(windowFont());
 
-    Panel_ToolBar = new ToolbarBand(this);
+    const LookupToolbar toolbar = addLookupToolbar(this, true);
+    Panel_ToolBar = toolbar.Panel_ToolBar;
+    B_OK = toolbar.B_OK;
+    B_Cancela = toolbar.B_Cancela;
+    B_Localiza = toolbar.B_Localiza;
+    B_Tabela = toolbar.B_Tabela;
     ToolBar2 = Panel_ToolBar->ToolBar1;
     ToolBar2->setObjectName(QStringLiteral("ToolBar2"));
-    B_OK = Panel_ToolBar->addButton(QStringLiteral("B_OK"), 1, QStringLiteral("&OK"), {});
-    B_Cancela = Panel_ToolBar->addButton(QStringLiteral("B_Cancela"), 1 + ToolbarBand::ButtonWidth,
-                                         QStringLiteral("&Cancela"), {});
-    B_Localiza = Panel_ToolBar->addButton(
-        QStringLiteral("B_Localiza"), 1 + 2 * ToolbarBand::ButtonWidth,
-        QStringLiteral("&Localizar"), QStringLiteral("Localiza um registro"));
-    B_Localiza->setEnabled(false);
-    B_Tabela =
-        Panel_ToolBar->addButton(QStringLiteral("B_Tabela"), 1 + 3 * ToolbarBand::ButtonWidth,
-                                 QStringLiteral("&Tabela"), {});
-    B_Tabela->setVisible(false);
-    // Only OK stands out in bold navy.
-    for (ui::SpeedButton *button : {B_Cancela, B_Localiza, B_Tabela}) {
-        button->setFont(windowFont());
-        button->setPalette(palette());
-    }
     B_OK->OnClick = [this](QObject *sender) { B_OKClick(sender); };
     B_Cancela->OnClick = [this](QObject *sender) { B_CancelaClick(sender); };
     B_Localiza->OnClick = [this](QObject *sender) { B_LocalizaClick(sender); };
@@ -144,15 +133,7 @@ erpdb::Variant TF_PesquisaGlobal5::Open(const QString &SQL, int ResultField, int
     Query.close();
     DataSource1->dataSet()->setSqlLines(
         lookupStatement(QStringLiteral("pesquisa_global5"), SQL, OrderField));
-    // Closed on every way out, so no cursor outlives the call.
-    struct CloseQuery {
-        TF_PesquisaGlobal5 *form;
-        ~CloseQuery()
-        {
-            form->Query.close();
-            form->DataSource1->refresh();
-        }
-    } closeQuery{this};
+    const CloseOnReturn closeQuery(DataSource1);
     openQuery();
 
     if (Style == pgWordSearch) {
@@ -220,12 +201,12 @@ void TF_PesquisaGlobal5::B_LocalizaClick(QObject *)
         openQuery();
     }
     if (holdsExactlyOneRow(Query))
-        click(B_OK);
+        runClick(B_OK);
 }
 
 void TF_PesquisaGlobal5::DBGrid1DblClick(QObject *)
 {
-    click(B_OK);
+    runClick(B_OK);
 }
 
 void TF_PesquisaGlobal5::DBGrid1TitleClick(int column)
@@ -238,22 +219,22 @@ void TF_PesquisaGlobal5::DBGrid1TitleClick(int column)
 
 void TF_PesquisaGlobal5::OK1Click(QObject *)
 {
-    click(B_OK);
+    runClick(B_OK);
 }
 
 void TF_PesquisaGlobal5::Cancela1Click(QObject *)
 {
-    click(B_Cancela);
+    runClick(B_Cancela);
 }
 
 void TF_PesquisaGlobal5::Pesquisar1Click(QObject *)
 {
-    click(B_Localiza);
+    runClick(B_Localiza);
 }
 
 void TF_PesquisaGlobal5::Localizar1Click(QObject *)
 {
-    click(B_Localiza);
+    runClick(B_Localiza);
     DBGrid1->setFocus();
 }
 
@@ -307,10 +288,4 @@ void TF_PesquisaGlobal5::layoutControls()
 void TF_PesquisaGlobal5::openQuery()
 {
     DataSource1->dataSet()->open();
-}
-
-void TF_PesquisaGlobal5::click(ui::SpeedButton *button)
-{
-    if (button->OnClick)
-        button->OnClick(button);
 }

@@ -91,8 +91,6 @@ private:
     void layoutControls();
     // Opens Query and shows its rows.
     void openQuery();
-    // Runs a button's click action, also while the button is disabled.
-    static void click(ui::SpeedButton *button);
 
     SearchTextKeys *m_searchTextKeys;
 };

@@ -139,22 +139,12 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget *parent) : ui::Form(p
     setWindowTitle(QStringLiteral("Pesquisa "));
     setFont(windowFont());
 
-    Panel_ToolBar = new ToolbarBand(this);
-    B_OK = Panel_ToolBar->addButton(QStringLiteral("B_OK"), 1, QStringLiteral("&OK"), {});
-    B_Cancela = Panel_ToolBar->addButton(QStringLiteral("B_Cancela"), 1 + ToolbarBand::ButtonWidth,
-                                         QStringLiteral("&Cancela"), {});
-    B_Localiza = Panel_ToolBar->addButton(
-        QStringLiteral("B_Localiza"), 1 + 2 * ToolbarBand::ButtonWidth,
-        QStringLiteral("&Localizar"), QStringLiteral("Localiza um registro"));
-    B_Localiza->setEnabled(false);
-    B_Tabela =
-        Panel_ToolBar->addButton(QStringLiteral("B_Tabela"), 1 + 3 * ToolbarBand::ButtonWidth,
-                                 QStringLiteral("&Tabela"), {});
-    B_Tabela->setVisible(false);
-    for (ui::SpeedButton *button : {B_Cancela, B_Localiza, B_Tabela}) {
-        button->setFont(windowFont());
-        button->setPalette(palette());
-    }
+    const LookupToolbar toolbar = addLookupToolbar(this, true);
+    Panel_ToolBar = toolbar.Panel_ToolBar;
+    B_OK = toolbar.B_OK;
+    B_Cancela = toolbar.B_Cancela;
+    B_Localiza = toolbar.B_Localiza;
+    B_Tabela = toolbar.B_Tabela;
     B_OK->OnClick = [this](QObject *sender) { B_OKClick(sender); };
     B_Cancela->OnClick = [this](QObject *sender) { B_CancelaClick(sender); };
     B_Localiza->OnClick = [this](QObject *sender) { B_LocalizaClick(sender); };
@@ -279,15 +269,7 @@ TF_PesquisaGlobal5Report::~TF_PesquisaGlobal5Report()
 
 std::unique_ptr<QStringList> TF_PesquisaGlobal5Report::Open()
 {
-    // Closed on every way out, so no cursor outlives the call.
-    struct CloseQuery {
-        TF_PesquisaGlobal5Report *form;
-        ~CloseQuery()
-        {
-            form->Query.close();
-            form->DataSource1->refresh();
-        }
-    } closeQuery{this};
+    const CloseOnReturn closeQuery(DataSource1);
     std::unique_ptr<QStringList> chosen;
     // Failures end the call without a word: the caller gets no list. A
     // failure while collecting gives none either, rather than part of the
@@ -464,27 +446,27 @@ void TF_PesquisaGlobal5Report::search(bool confirmOneRow)
         statement.open();
     }
     if (confirmOneRow && holdsExactlyOneRow(Query))
-        click(B_OK);
+        runClick(B_OK);
 }
 
 void TF_PesquisaGlobal5Report::OK1Click(QObject *)
 {
-    click(B_OK);
+    runClick(B_OK);
 }
 
 void TF_PesquisaGlobal5Report::Cancela1Click(QObject *)
 {
-    click(B_Cancela);
+    runClick(B_Cancela);
 }
 
 void TF_PesquisaGlobal5Report::Pesquisar1Click(QObject *)
 {
-    click(B_Localiza);
+    runClick(B_Localiza);
 }
 
 void TF_PesquisaGlobal5Report::Localizar1Click(QObject *)
 {
-    click(B_Localiza);
+    runClick(B_Localiza);
     cxGrid1->setFocus();
 }
 
@@ -512,7 +494,7 @@ void TF_PesquisaGlobal5Report::cxGrid1DBTableView1DblClick(QObject *)
         if (current.isValid())
             cxGrid1DBTableView1->setTick(m_displayOrder->mapToSource(current).row(), 1.0);
     }
-    click(B_OK);
+    runClick(B_OK);
 }
 
 void TF_PesquisaGlobal5Report::b_SelecionarTodosClick(QObject *)
@@ -613,10 +595,4 @@ void TF_PesquisaGlobal5Report::layoutControls()
     const int bottom = pnlMultiplasSelecao->isHidden() ? height() : height() - kTickBarHeight;
     pnlMultiplasSelecao->setGeometry(0, bottom, width(), kTickBarHeight);
     cxGrid1->setGeometry(0, top, width(), bottom - top);
-}
-
-void TF_PesquisaGlobal5Report::click(ui::SpeedButton *button)
-{
-    if (button->OnClick)
-        button->OnClick(button);
 }

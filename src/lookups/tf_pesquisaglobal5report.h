@@ -149,7 +149,6 @@ private:
     // Column visibility and widths, which the grid forgets with its rows.
     void arrangeColumns();
     void layoutControls();
-    static void click(ui::SpeedButton *button);
 
     QSortFilterProxyModel *m_displayOrder;
     SearchTextKeys *m_searchTextKeys;
