@@ -100,6 +100,27 @@ std::vector<std::vector<QueryTableModel::Cell>> QueryTableModel::nextRows(int bl
     return rows;
 }
 
+void QueryTableModel::setFieldValue(int row, int column, const erpdb::Variant &value)
+{
+    erpdb::Query &query = m_dataSet.query();
+    const int current = query.recNo();
+    query.setRecNo(row + 1);
+    query.edit();
+    erpdb::Field &field = query.fields(column);
+    try {
+        field.setValue(value);
+        query.post();
+    } catch (...) {
+        query.cancel();
+        throw;
+    }
+    Cell &cell = m_rows.at(std::size_t(row)).at(std::size_t(column));
+    cell = {QString::fromStdString(field.displayText()), toQVariant(field.asVariant())};
+    if (current > 0)
+        query.setRecNo(current);
+    emit dataChanged(index(row, column), index(row, column));
+}
+
 bool QueryTableModel::canFetchMore(const QModelIndex &parent) const
 {
     const erpdb::Query &query = m_dataSet.query();

@@ -11,7 +11,8 @@
 
 namespace erpdb {
 class Query;
-}
+class Variant;
+} // namespace erpdb
 
 namespace ui {
 class DataGrid;
@@ -58,6 +59,10 @@ public:
     // query on its first row. A failure to read empties the model and goes
     // on to the caller.
     void refresh();
+    // Sets field `column` of row `row` in the rows the query has read, which
+    // needs the query's cached updates: nothing reaches the database. The
+    // grid shows the new value; the query's current row is kept.
+    void setFieldValue(int row, int column, const erpdb::Variant &value);
     // Shows the model in `grid` and gives the grid the query to sort.
     void attach(ui::DataGrid *grid);
 

@@ -4,7 +4,10 @@
 #include "tdatamodule_library.h"
 
 #include "errors/tf_erro.h"
+#include "lookups/tf_pesquisaglobal.h"
+#include "lookups/tf_pesquisaglobal2.h"
 #include "lookups/tf_pesquisaglobal5.h"
+#include "lookups/tf_pesquisaglobal5report.h"
 #include "shipping/tf_rexpedicaov2.h"
 
 #include "platform/report/display_format.h"
@@ -21,6 +24,7 @@
 #include <QPointer>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 TF_Erro *F_Erro = nullptr;
@@ -74,7 +78,10 @@ void useLocaleSeparators()
 void load()
 {
     ensureApplication();
+    F_PesquisaGlobal = ui::createForm<TF_PesquisaGlobal>();
+    F_PesquisaGlobal2 = ui::createForm<TF_PesquisaGlobal2>();
     F_PesquisaGlobal5 = ui::createForm<TF_PesquisaGlobal5>();
+    F_PesquisaGlobal5Report = ui::createForm<TF_PesquisaGlobal5Report>();
     F_Erro = new TF_Erro();
     DataModule_Library = new TDataModule_Library();
     ui::setShortDateFormat(QStringLiteral("dd/MM/yyyy"));
@@ -137,9 +144,11 @@ void LibExit()
     nonModalWindows().clear();
     F_RExpedicaoV2 = nullptr;
 
-    TF_PesquisaGlobal5 *pesquisa = F_PesquisaGlobal5;
-    F_PesquisaGlobal5 = nullptr;
-    delete pesquisa;
+    // In creation order; each global is cleared before its window goes.
+    delete std::exchange(F_PesquisaGlobal, nullptr);
+    delete std::exchange(F_PesquisaGlobal2, nullptr);
+    delete std::exchange(F_PesquisaGlobal5, nullptr);
+    delete std::exchange(F_PesquisaGlobal5Report, nullptr);
     TF_Erro *erro = F_Erro;
     F_Erro = nullptr;
     delete erro;

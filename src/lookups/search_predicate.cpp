@@ -9,6 +9,16 @@ const QStringList &searchOperators()
     return operators;
 }
 
+const QStringList &containingFirstOperators()
+{
+    static const QStringList operators = [] {
+        QStringList list = searchOperators();
+        list.move(list.indexOf(QStringLiteral("Contendo")), 0);
+        return list;
+    }();
+    return operators;
+}
+
 SearchPredicate searchPredicate(const QString &operatorText, const QString &value)
 {
     const QString trimmed = value.trimmed();

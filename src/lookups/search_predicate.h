@@ -8,6 +8,8 @@
 
 // The search operators as the chooser lists them.
 const QStringList &searchOperators();
+// The same operators with "Contendo" first, as the older lookup lists them.
+const QStringList &containingFirstOperators();
 
 // The name of the parameter that carries the searched value.
 inline const QString SearchParameter = QStringLiteral("VALOR_PESQUISA");

@@ -1,7 +1,8 @@
 #include "tf_pesquisaglobal5.h"
 
+#include "lookup_controls.h"
+#include "lookup_search.h"
 #include "lookup_statement.h"
-#include "search_case.h"
 #include "search_result.h"
 
 #include "forms/query_table_model.h"
@@ -30,20 +31,6 @@ constexpr int kLeft = 209;
 constexpr int kTop = 128;
 constexpr int kSearchBarHeight = 54;
 
-bool isEnter(const QKeyEvent *key)
-{
-    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-}
-
-QAction *menuItem(QMenu *menu, const QString &name, const QString &caption,
-                  const QList<QKeySequence> &keys)
-{
-    QAction *action = menu->addAction(caption);
-    action->setObjectName(name);
-    action->setShortcuts(keys);
-    return action;
-}
-
 } // namespace
 
 TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget *parent) : ui::Form(parent)
@@ -52,54 +39,35 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget *parent) : ui::Form(parent)
     setWindowTitle(QStringLiteral("Pesquisa "));
     setFont(windowFont());
 
-    Panel_ToolBar = new ToolbarBand(this);
+    const LookupToolbar toolbar = addLookupToolbar(this, true);
+    Panel_ToolBar = toolbar.Panel_ToolBar;
+    B_OK = toolbar.B_OK;
+    B_Cancela = toolbar.B_Cancela;
+    B_Localiza = toolbar.B_Localiza;
+    B_Tabela = toolbar.B_Tabela;
     ToolBar2 = Panel_ToolBar->ToolBar1;
     ToolBar2->setObjectName(QStringLiteral("ToolBar2"));
-    B_OK = Panel_ToolBar->addButton(QStringLiteral("B_OK"), 1, QStringLiteral("&OK"), {});
-    B_Cancela = Panel_ToolBar->addButton(QStringLiteral("B_Cancela"), 1 + ToolbarBand::ButtonWidth,
-                                         QStringLiteral("&Cancela"), {});
-    B_Localiza = Panel_ToolBar->addButton(
-        QStringLiteral("B_Localiza"), 1 + 2 * ToolbarBand::ButtonWidth,
-        QStringLiteral("&Localizar"), QStringLiteral("Localiza um registro"));
-    B_Localiza->setEnabled(false);
-    B_Tabela =
-        Panel_ToolBar->addButton(QStringLiteral("B_Tabela"), 1 + 3 * ToolbarBand::ButtonWidth,
-                                 QStringLiteral("&Tabela"), {});
-    B_Tabela->setVisible(false);
-    // Only OK stands out in bold navy.
-    for (ui::SpeedButton *button : {B_Cancela, B_Localiza, B_Tabela}) {
-        button->setFont(windowFont());
-        button->setPalette(palette());
-    }
     B_OK->OnClick = [this](QObject *sender) { B_OKClick(sender); };
     B_Cancela->OnClick = [this](QObject *sender) { B_CancelaClick(sender); };
     B_Localiza->OnClick = [this](QObject *sender) { B_LocalizaClick(sender); };
 
     Panel1 = new QWidget(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
-    ComboBox1 = new QComboBox(Panel1);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    const SearchBarControls bar = addSearchBarControls(Panel1, searchOperators());
+    ComboBox1 = bar.ComboBox1;
+    ComboBox2 = bar.ComboBox2;
+    Word_Search = bar.Word_Search;
+    RadioMaiuscula = bar.RadioMaiuscula;
+    RadioMinuscula = bar.RadioMinuscula;
+    RadioIdentico = bar.RadioIdentico;
     ComboBox1->setGeometry(8, 4, 145, 21);
-    ComboBox2 = new QComboBox(Panel1);
-    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
     ComboBox2->setGeometry(160, 4, 81, 21);
-    ComboBox2->addItems(searchOperators());
-    Word_Search = new QLineEdit(Panel1);
-    Word_Search->setObjectName(QStringLiteral("Word_Search"));
     Word_Search->setGeometry(248, 4, 196, 21);
-    RadioMaiuscula = new QRadioButton(QStringLiteral("&Maiúsculas"), Panel1);
-    RadioMaiuscula->setObjectName(QStringLiteral("RadioMaiuscula"));
     RadioMaiuscula->setGeometry(8, 30, 90, 17);
-    RadioMaiuscula->setChecked(true);
-    RadioMinuscula = new QRadioButton(QStringLiteral("Mi&núsculas"), Panel1);
-    RadioMinuscula->setObjectName(QStringLiteral("RadioMinuscula"));
     RadioMinuscula->setGeometry(104, 30, 90, 17);
-    RadioIdentico = new QRadioButton(QStringLiteral("&Idêntico"), Panel1);
-    RadioIdentico->setObjectName(QStringLiteral("RadioIdentico"));
     RadioIdentico->setGeometry(200, 30, 90, 17);
     connect(Word_Search, &QLineEdit::textChanged, this,
             [this] { ui::runHandler([this] { Word_SearchChange(Word_Search); }); });
-    Word_Search->installEventFilter(this);
 
     DBGrid1 = new ui::DataGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
@@ -123,42 +91,26 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget *parent) : ui::Form(parent)
     connect(DBGrid1, &ui::DataGrid::titleClicked, this,
             [this](int column) { ui::runHandler([&] { DBGrid1TitleClick(column); }); });
 
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    Pesquisar1 = menuItem(PopupMenu1, QStringLiteral("Pesquisar1"), QStringLiteral("&Localizar"),
-                          {QKeySequence(Qt::Key_F3)});
-    PopupMenu1->addSeparator()->setObjectName(QStringLiteral("N1"));
-    OK1 = menuItem(PopupMenu1, QStringLiteral("OK1"), QStringLiteral("OK"),
-                   {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
-    Cancela1 = menuItem(PopupMenu1, QStringLiteral("Cancela1"), QStringLiteral("Cancela"),
-                        {QKeySequence(Qt::Key_Escape)});
-    // The window carries the items too, so their keys work while the menu
-    // is closed, from any control.
-    for (QAction *item : {Pesquisar1, OK1, Cancela1}) {
-        item->setShortcutContext(Qt::WindowShortcut);
-        addAction(item);
-    }
+    const LookupMenu menu = addLookupMenu(this, DBGrid1, QStringLiteral("&Localizar"));
+    PopupMenu1 = menu.PopupMenu1;
+    Pesquisar1 = menu.Pesquisar1;
+    OK1 = menu.OK1;
+    Cancela1 = menu.Cancela1;
     connect(Pesquisar1, &QAction::triggered, this,
             [this] { ui::runHandler([this] { Pesquisar1Click(Pesquisar1); }); });
     connect(OK1, &QAction::triggered, this, [this] { ui::runHandler([this] { OK1Click(OK1); }); });
     connect(Cancela1, &QAction::triggered, this,
             [this] { ui::runHandler([this] { Cancela1Click(Cancela1); }); });
-    const auto popup = [this](QWidget *widget) {
-        widget->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(widget, &QWidget::customContextMenuRequested, this,
-                [this, widget](const QPoint &pos) { PopupMenu1->popup(widget->mapToGlobal(pos)); });
-    };
-    popup(this);
-    popup(DBGrid1);
 
     PopupMenu2 = new QMenu(this);
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    // Enter in the search text is taken by the event filter (see there); the
-    // key is shown in the menu.
-    Localizar1 = menuItem(PopupMenu2, QStringLiteral("Localizar1"), QStringLiteral("Localizar"),
-                          {QKeySequence(Qt::Key_Return)});
+    // Enter in the search text is taken by SearchTextKeys; the key is shown
+    // in the menu.
+    Localizar1 = lookupMenuItem(PopupMenu2, QStringLiteral("Localizar1"),
+                                QStringLiteral("Localizar"), {QKeySequence(Qt::Key_Return)});
     connect(Localizar1, &QAction::triggered, this,
             [this] { ui::runHandler([this] { Localizar1Click(Localizar1); }); });
+    m_searchTextKeys = new SearchTextKeys(Word_Search, Localizar1);
     Word_Search->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(Word_Search, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { PopupMenu2->popup(Word_Search->mapToGlobal(pos)); });
@@ -181,15 +133,7 @@ erpdb::Variant TF_PesquisaGlobal5::Open(const QString &SQL, int ResultField, int
     Query.close();
     DataSource1->dataSet()->setSqlLines(
         lookupStatement(QStringLiteral("pesquisa_global5"), SQL, OrderField));
-    // Closed on every way out, so no cursor outlives the call.
-    struct CloseQuery {
-        TF_PesquisaGlobal5 *form;
-        ~CloseQuery()
-        {
-            form->Query.close();
-            form->DataSource1->refresh();
-        }
-    } closeQuery{this};
+    const CloseOnReturn closeQuery(DataSource1);
     openQuery();
 
     if (Style == pgWordSearch) {
@@ -222,7 +166,7 @@ erpdb::Variant TF_PesquisaGlobal5::Open(const QString &SQL, int ResultField, int
     layoutControls();
 
     const int result = exec();
-    m_selectSearchText = false;
+    m_searchTextKeys->cancelSelection();
     if (result != QDialog::Accepted)
         return erpdb::Variant::null();
     // A search the database rejected left nothing to confirm.
@@ -252,26 +196,17 @@ void TF_PesquisaGlobal5::B_LocalizaClick(QObject *)
 {
     {
         ui::WaitCursor hourglass;
-        const SearchCase mode = RadioMaiuscula->isChecked()   ? SearchCase::Upper
-                                : RadioMinuscula->isChecked() ? SearchCase::Lower
-                                                              : SearchCase::AsTyped;
-        const SearchPredicate predicate =
-            Predicado(ComboBox2->currentText(), searchValue(Word_Search->text(), mode));
-        const QString where = QStringLiteral("WHERE ")
-                              + searchColumnExpression(ComboBox1->currentText(), mode) + u' '
-                              + predicate.text;
-        ui::SqlDataSet &statement = *DataSource1->dataSet();
-        statement.setSqlLines(withSearchLine(statement.sqlLines(), where));
-        Query.paramByName(SearchParameter.toStdString()).setAsString(predicate.value.toStdString());
+        putSearch(*DataSource1->dataSet(), ComboBox1->currentText(), ComboBox2->currentText(),
+                  Word_Search->text(), searchCaseOf(RadioMaiuscula, RadioMinuscula));
         openQuery();
     }
     if (holdsExactlyOneRow(Query))
-        click(B_OK);
+        runClick(B_OK);
 }
 
 void TF_PesquisaGlobal5::DBGrid1DblClick(QObject *)
 {
-    click(B_OK);
+    runClick(B_OK);
 }
 
 void TF_PesquisaGlobal5::DBGrid1TitleClick(int column)
@@ -284,22 +219,22 @@ void TF_PesquisaGlobal5::DBGrid1TitleClick(int column)
 
 void TF_PesquisaGlobal5::OK1Click(QObject *)
 {
-    click(B_OK);
+    runClick(B_OK);
 }
 
 void TF_PesquisaGlobal5::Cancela1Click(QObject *)
 {
-    click(B_Cancela);
+    runClick(B_Cancela);
 }
 
 void TF_PesquisaGlobal5::Pesquisar1Click(QObject *)
 {
-    click(B_Localiza);
+    runClick(B_Localiza);
 }
 
 void TF_PesquisaGlobal5::Localizar1Click(QObject *)
 {
-    click(B_Localiza);
+    runClick(B_Localiza);
     DBGrid1->setFocus();
 }
 
@@ -327,7 +262,7 @@ void TF_PesquisaGlobal5::FormShow(QObject *Sender)
     if (Tag == 1) {
         Word_Search->setFocus();
         Word_Search->selectAll();
-        m_selectSearchText = true;
+        m_searchTextKeys->selectOnActivation();
     } else {
         DBGrid1->setFocus();
     }
@@ -337,29 +272,6 @@ void TF_PesquisaGlobal5::resizeEvent(QResizeEvent *event)
 {
     ui::Form::resizeEvent(event);
     layoutControls();
-}
-
-bool TF_PesquisaGlobal5::eventFilter(QObject *watched, QEvent *event)
-{
-    // The selection made on showing can be lost before the window becomes
-    // active; it is made again when the search text gets the focus then.
-    if (watched == Word_Search && event->type() == QEvent::FocusIn && m_selectSearchText
-        && static_cast<QFocusEvent *>(event)->reason() == Qt::ActiveWindowFocusReason) {
-        m_selectSearchText = false;
-        Word_Search->selectAll();
-    }
-    // Enter in the search text belongs to its own menu's Localizar1, which
-    // comes before the window's OK1: the text claims the key from the
-    // window's shortcuts and runs Localizar1 once.
-    if (watched == Word_Search
-        && (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)
-        && isEnter(static_cast<QKeyEvent *>(event))) {
-        event->accept();
-        if (event->type() == QEvent::KeyPress && Localizar1->isEnabled())
-            Localizar1->trigger();
-        return true;
-    }
-    return ui::Form::eventFilter(watched, event);
 }
 
 void TF_PesquisaGlobal5::layoutControls()
@@ -376,10 +288,4 @@ void TF_PesquisaGlobal5::layoutControls()
 void TF_PesquisaGlobal5::openQuery()
 {
     DataSource1->dataSet()->open();
-}
-
-void TF_PesquisaGlobal5::click(ui::SpeedButton *button)
-{
-    if (button->OnClick)
-        button->OnClick(button);
 }

@@ -14,6 +14,7 @@ class QLineEdit;
 class QMenu;
 class QRadioButton;
 class QueryTableModel;
+class SearchTextKeys;
 class ToolbarBand;
 
 namespace ui {
@@ -85,16 +86,13 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void layoutControls();
     // Opens Query and shows its rows.
     void openQuery();
-    // Runs a button's click action, also while the button is disabled.
-    static void click(ui::SpeedButton *button);
 
-    bool m_selectSearchText = false;
+    SearchTextKeys *m_searchTextKeys;
 };
 
 // The instance every search button uses, alive from load to LibExit.

@@ -6,7 +6,10 @@
 #include "common/common_routines.h"
 #include "errors/tf_erro.h"
 #include "host/tdatamodule_library.h"
+#include "lookups/tf_pesquisaglobal.h"
+#include "lookups/tf_pesquisaglobal2.h"
 #include "lookups/tf_pesquisaglobal5.h"
+#include "lookups/tf_pesquisaglobal5report.h"
 #include "shipping/tf_rexpedicaov2.h"
 
 #include "platform/ui/date_format.h"
@@ -28,6 +31,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+
+#include <vector>
 
 namespace {
 
@@ -200,10 +205,17 @@ TEST_F(LibraryTest, ANonModalWindowIsShownWhateverTheClocksSay)
 TEST_F(LibraryTest, LibExitFreesTheGlobalObjectsAndRemovesTheExceptionHandler)
 {
     library::DBSync(m_host);
-    ASSERT_NE(F_PesquisaGlobal5, nullptr);
-    EXPECT_FALSE(F_PesquisaGlobal5->isVisible());
+    const std::vector<QWidget *> lookups = {F_PesquisaGlobal, F_PesquisaGlobal2, F_PesquisaGlobal5,
+                                            F_PesquisaGlobal5Report};
+    for (QWidget *lookup : lookups) {
+        ASSERT_NE(lookup, nullptr);
+        EXPECT_FALSE(lookup->isVisible());
+    }
     library::LibExit();
+    EXPECT_EQ(F_PesquisaGlobal, nullptr);
+    EXPECT_EQ(F_PesquisaGlobal2, nullptr);
     EXPECT_EQ(F_PesquisaGlobal5, nullptr);
+    EXPECT_EQ(F_PesquisaGlobal5Report, nullptr);
     EXPECT_EQ(F_Erro, nullptr);
     EXPECT_EQ(DataModule_Library, nullptr);
     EXPECT_FALSE(ui::installExceptionHandler(nullptr)) << "a handler naming the freed dialog";

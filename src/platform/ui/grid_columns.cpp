@@ -20,6 +20,15 @@ int GridColumnsModel::columnOfField(const QString &field) const
     return -1;
 }
 
+void GridColumnsModel::setColumns(std::vector<GridColumn> columns)
+{
+    beginResetModel();
+    m_columns = std::move(columns);
+    m_sourceColumns.assign(m_columns.size(), -1);
+    mapColumns();
+    endResetModel();
+}
+
 void GridColumnsModel::setSourceModel(QAbstractItemModel *source)
 {
     beginResetModel();
@@ -59,11 +68,13 @@ void GridColumnsModel::mapColumns()
     const QAbstractItemModel *source = sourceModel();
     if (!source)
         return;
-    for (int s = 0; s < source->columnCount(); ++s) {
+    // A field may show in several columns; each takes the first source
+    // column of its name.
+    for (int s = source->columnCount() - 1; s >= 0; --s) {
         const QString field = source->headerData(s, Qt::Horizontal, FieldNameRole).toString();
-        const int column = columnOfField(field);
-        if (column >= 0 && m_sourceColumns[std::size_t(column)] < 0)
-            m_sourceColumns[std::size_t(column)] = s;
+        for (std::size_t column = 0; column < m_columns.size(); ++column)
+            if (m_columns[column].field.compare(field, Qt::CaseInsensitive) == 0)
+                m_sourceColumns[column] = s;
     }
 }
 

@@ -26,6 +26,8 @@ public:
     explicit GridColumnsModel(std::vector<GridColumn> columns, QObject *parent = nullptr);
 
     const std::vector<GridColumn> &columns() const { return m_columns; }
+    // Binds the columns anew.
+    void setColumns(std::vector<GridColumn> columns);
     // The position of a column by its field, or -1.
     int columnOfField(const QString &field) const;
 

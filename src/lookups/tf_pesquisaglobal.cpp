@@ -1,0 +1,253 @@
+#include "tf_pesquisaglobal.h"
+
+#include "column_sort.h"
+#include "lookup_controls.h"
+#include "lookup_search.h"
+#include "search_case.h"
+
+#include "forms/query_table_model.h"
+#include "forms/toolbar_band.h"
+#include "platform/ui/data_grid.h"
+#include "platform/ui/event_dispatch.h"
+#include "platform/ui/speed_button.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QRadioButton>
+#include <QScreen>
+
+#include <stdexcept>
+
+TF_PesquisaGlobal *F_PesquisaGlobal = nullptr;
+
+namespace {
+
+constexpr int kClientWidth = 426;
+constexpr int kClientHeight = 336;
+constexpr int kSearchBarHeight = 62;
+const std::string kWordSearch = "WordSearch";
+
+} // namespace
+
+TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget *parent) : ui::Form(parent)
+{
+    setObjectName(QStringLiteral("F_PesquisaGlobal"));
+    setWindowTitle(QStringLiteral("Pesquisa "));
+    // Not scaled with the screen's font size: the window keeps its pixels.
+    setFont(windowFont());
+
+    const LookupToolbar toolbar = addLookupToolbar(this, false);
+    Panel_ToolBar = toolbar.Panel_ToolBar;
+    B_OK = toolbar.B_OK;
+    B_Cancela = toolbar.B_Cancela;
+    B_Tabela = toolbar.B_Tabela;
+    B_OK->OnClick = [this](QObject *sender) { B_OKClick(sender); };
+    B_Cancela->OnClick = [this](QObject *sender) { B_CancelaClick(sender); };
+
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Label1 = new QLabel(QStringLiteral("Modo de Pesquisa:"), Panel1);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(8, 4, 110, 16);
+    const auto radio = [this](const QString &name, const QString &caption, const QString &hint,
+                              int left) {
+        auto *button = new QRadioButton(caption, Panel1);
+        button->setObjectName(name);
+        button->setToolTip(hint);
+        button->setGeometry(left, 20, 110, 17);
+        return button;
+    };
+    RadioButton1 =
+        radio(QStringLiteral("RadioButton1"), QStringLiteral("Conteúdo"),
+              QStringLiteral("Considera o conteúdo do campo para executar a pesquisa"), 8);
+    RadioButton1->setChecked(true);
+    RadioButton2 =
+        radio(QStringLiteral("RadioButton2"), QStringLiteral("Iniciado por"),
+              QStringLiteral("Considera o início do campo para executar a pesquisa"), 120);
+    RadioButton3 =
+        radio(QStringLiteral("RadioButton3"), QStringLiteral("Finalizado por"),
+              QStringLiteral("Considera o final do campo para executar a pesquisa"), 232);
+    Word_Search = new QLineEdit(QStringLiteral("%"), Panel1);
+    Word_Search->setObjectName(QStringLiteral("Word_Search"));
+    Word_Search->setGeometry(8, 39, 310, 21);
+    B_Pesquisa = new ui::SpeedButton(Panel1);
+    B_Pesquisa->setObjectName(QStringLiteral("B_Pesquisa"));
+    B_Pesquisa->setText(QStringLiteral("&Pesquisar"));
+    B_Pesquisa->setGeometry(326, 37, 90, 24);
+    B_Pesquisa->OnClick = [this](QObject *sender) { B_PesquisaClick(sender); };
+
+    DBGrid1 = new ui::DataGrid(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    QFont titleFont = windowFont();
+    titleFont.setBold(true);
+    DBGrid1->horizontalHeader()->setFont(titleFont);
+    DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    DBGrid1->verticalHeader()->setDefaultSectionSize(DBGrid1->fontMetrics().height() + 4);
+
+    Query.setDatabaseName("Data_Base");
+    Query.setFetchMode(erpdb::Query::FetchMode::OnDemand);
+    DataSource1 = new QueryTableModel(Query, this);
+    DataSource1->setObjectName(QStringLiteral("DataSource1"));
+    DataSource1->attach(DBGrid1);
+    connect(DataSource1, &QAbstractItemModel::modelReset, this, [this] {
+        if (DataSource1->rowCount() > 0)
+            DBGrid1->setCurrentIndex(DataSource1->index(0, 0));
+    });
+    connect(DBGrid1, &QAbstractItemView::doubleClicked, this,
+            [this] { ui::runHandler([this] { DBGrid1DblClick(DBGrid1); }); });
+    connect(DBGrid1, &ui::DataGrid::titleClicked, this,
+            [this](int column) { ui::runHandler([&] { DBGrid1TitleClick(column); }); });
+
+    const LookupMenu menu = addLookupMenu(this, DBGrid1, QStringLiteral("&Pesquisar"));
+    PopupMenu1 = menu.PopupMenu1;
+    Pesquisar1 = menu.Pesquisar1;
+    OK1 = menu.OK1;
+    Cancela1 = menu.Cancela1;
+    connect(Pesquisar1, &QAction::triggered, this,
+            [this] { ui::runHandler([this] { Pesquisar1Click(Pesquisar1); }); });
+    connect(OK1, &QAction::triggered, this, [this] { ui::runHandler([this] { OK1Click(OK1); }); });
+    connect(Cancela1, &QAction::triggered, this,
+            [this] { ui::runHandler([this] { Cancela1Click(Cancela1); }); });
+
+    PopupMenu2 = new QMenu(this);
+    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+    Pesquisar2 = lookupMenuItem(PopupMenu2, QStringLiteral("Pesquisar2"),
+                                QStringLiteral("&Localizar"), {QKeySequence(Qt::Key_Return)});
+    connect(Pesquisar2, &QAction::triggered, this,
+            [this] { ui::runHandler([this] { Pesquisar2Click(Pesquisar2); }); });
+    new SearchTextKeys(Word_Search, Pesquisar2);
+    Panel1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Panel1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { PopupMenu2->popup(Panel1->mapToGlobal(pos)); });
+
+    setClientSize(kClientWidth, kClientHeight);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+TF_PesquisaGlobal::~TF_PesquisaGlobal()
+{
+    // The grid and its model read Query, which goes before the children.
+    delete DBGrid1;
+    delete DataSource1;
+}
+
+erpdb::Variant TF_PesquisaGlobal::Open()
+{
+    const CloseOnReturn closeQuery(DataSource1);
+    layoutControls();
+    if (exec() != QDialog::Accepted || !Query.active())
+        return erpdb::Variant::null();
+    const QModelIndex current = DBGrid1->currentIndex();
+    Query.setRecNo(current.isValid() ? current.row() + 1 : 1);
+    const erpdb::Variant result = Query.fields(ResultField - 1).asVariant();
+    Results.clear();
+    for (int i = 0; i < Query.fieldCount(); ++i)
+        Results.push_back(Query.fields(i).asVariant());
+    return result;
+}
+
+erpdb::Variant TF_PesquisaGlobal::GetResults(int index) const
+{
+    if (index < 1 || std::size_t(index) > Results.size())
+        throw std::out_of_range("List index out of bounds (" + std::to_string(index - 1) + ")");
+    return Results[std::size_t(index - 1)];
+}
+
+void TF_PesquisaGlobal::FormShow(QObject *Sender)
+{
+    ui::Form::FormShow(Sender);
+    Pesquisar1->setEnabled(WordSearch);
+    Word_Search->clear();
+    Panel1->setVisible(WordSearch);
+    layoutControls();
+    if (WordSearch) {
+        Word_Search->setFocus();
+        bindWordSearch();
+    }
+    reopen();
+}
+
+void TF_PesquisaGlobal::B_OKClick(QObject *)
+{
+    done(QDialog::Accepted);
+}
+
+void TF_PesquisaGlobal::B_CancelaClick(QObject *)
+{
+    done(QDialog::Rejected);
+}
+
+void TF_PesquisaGlobal::B_PesquisaClick(QObject *)
+{
+    bindWordSearch();
+    reopen();
+}
+
+void TF_PesquisaGlobal::DBGrid1DblClick(QObject *)
+{
+    runClick(B_OK);
+}
+
+void TF_PesquisaGlobal::DBGrid1TitleClick(int column)
+{
+    OrdenarPorColuna(DBGrid1, column);
+}
+
+void TF_PesquisaGlobal::OK1Click(QObject *)
+{
+    runClick(B_OK);
+}
+
+void TF_PesquisaGlobal::Cancela1Click(QObject *)
+{
+    runClick(B_Cancela);
+}
+
+void TF_PesquisaGlobal::Pesquisar1Click(QObject *)
+{
+    runClick(B_Pesquisa);
+}
+
+void TF_PesquisaGlobal::Pesquisar2Click(QObject *)
+{
+    runClick(B_Pesquisa);
+    DBGrid1->setFocus();
+}
+
+void TF_PesquisaGlobal::bindWordSearch()
+{
+    const QString text = searchValue(Word_Search->text().trimmed(), SearchCase::Upper);
+    const QString value = RadioButton2->isChecked()   ? text + u'%'
+                          : RadioButton3->isChecked() ? u'%' + text
+                                                      : u'%' + text + u'%';
+    Query.paramByName(kWordSearch).setAsString(value.toStdString());
+}
+
+void TF_PesquisaGlobal::reopen()
+{
+    Query.close();
+    DataSource1->dataSet()->open();
+}
+
+void TF_PesquisaGlobal::resizeEvent(QResizeEvent *event)
+{
+    ui::Form::resizeEvent(event);
+    layoutControls();
+}
+
+void TF_PesquisaGlobal::layoutControls()
+{
+    Panel_ToolBar->setGeometry(0, 0, width(), ToolbarBand::Height);
+    int top = ToolbarBand::Height;
+    if (!Panel1->isHidden()) {
+        Panel1->setGeometry(0, top, width(), kSearchBarHeight);
+        top += kSearchBarHeight;
+    }
+    DBGrid1->setGeometry(0, top, width(), height() - top);
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "platform/ui/form.h"
+
+#include "db/query.h"
+#include "db/variant.h"
+
+#include <vector>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QRadioButton;
+class QueryTableModel;
+class ToolbarBand;
+
+namespace ui {
+class DataGrid;
+class SpeedButton;
+} // namespace ui
+
+// The oldest lookup: the caller writes the whole statement into Query
+// (with word search, one using the parameter WordSearch), sets ResultField
+// and WordSearch and calls Open; the search text, trimmed and in upper
+// case, is bound to WordSearch as "%text%", "text%" or "%text" by mode.
+class TF_PesquisaGlobal : public ui::Form {
+    Q_OBJECT
+public:
+    explicit TF_PesquisaGlobal(QWidget *parent = nullptr);
+    ~TF_PesquisaGlobal() override;
+
+    // Shows Query's rows modally and returns column ResultField (1-based) of
+    // the confirmed row, keeping all its columns in Results; Null when the
+    // window closes any other way (Results are left as they were).
+    erpdb::Variant Open();
+    // Column `index` (1-based) of the row the last confirmed call chose.
+    erpdb::Variant GetResults(int index) const;
+
+    void FormShow(QObject *Sender) override;
+    void B_OKClick(QObject *Sender);
+    void B_CancelaClick(QObject *Sender);
+    void B_PesquisaClick(QObject *Sender);
+    void DBGrid1DblClick(QObject *Sender);
+    void DBGrid1TitleClick(int column);
+    void OK1Click(QObject *Sender);
+    void Cancela1Click(QObject *Sender);
+    void Pesquisar1Click(QObject *Sender);
+    void Pesquisar2Click(QObject *Sender);
+
+    erpdb::Query Query;
+    int ResultField = 1;
+    bool WordSearch = false;
+    std::vector<erpdb::Variant> Results;
+
+    ToolbarBand *Panel_ToolBar;
+    ui::SpeedButton *B_OK;
+    ui::SpeedButton *B_Cancela;
+    ui::SpeedButton *B_Tabela;
+    QWidget *Panel1;
+    QLabel *Label1;
+    QRadioButton *RadioButton1;
+    QRadioButton *RadioButton2;
+    QRadioButton *RadioButton3;
+    QLineEdit *Word_Search;
+    ui::SpeedButton *B_Pesquisa;
+    ui::DataGrid *DBGrid1;
+    QMenu *PopupMenu1;
+    QAction *Pesquisar1;
+    QAction *OK1;
+    QAction *Cancela1;
+    QMenu *PopupMenu2;
+    QAction *Pesquisar2;
+    QueryTableModel *DataSource1;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    // Binds WordSearch from the mode and the text.
+    void bindWordSearch();
+    void reopen();
+    void layoutControls();
+};
+
+extern TF_PesquisaGlobal *F_PesquisaGlobal;
