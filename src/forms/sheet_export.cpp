@@ -167,7 +167,7 @@ void writeSheetByValueText(RecordSource &records, const std::string &path, int c
     sheet.save();
 }
 
-void writeSheetByFieldType(RecordSource &records, const std::string &path)
+int writeSheetByFieldType(RecordSource &records, const std::string &path)
 {
     xlsx::SheetWriter sheet(path, ExportSheetName);
     const int columns = records.fieldCount();
@@ -191,4 +191,5 @@ void writeSheetByFieldType(RecordSource &records, const std::string &path)
         }
     }
     sheet.save();
+    return row - 1;
 }

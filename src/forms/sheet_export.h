@@ -37,5 +37,5 @@ void writeSheetByValueText(RecordSource &records, const std::string &path, int c
 
 // A header row of every field's display name, then one row per record with
 // numbers, date-times and display texts by the field's kind; a null is an
-// empty cell.
-void writeSheetByFieldType(RecordSource &records, const std::string &path);
+// empty cell. Returns the number of records written.
+int writeSheetByFieldType(RecordSource &records, const std::string &path);

@@ -4,6 +4,8 @@
 #include "shipping_layouts.h"
 
 #include "forms/query_data_source.h"
+#include "forms/record_source.h"
+#include "forms/sheet_export.h"
 #include "platform/report/report.h"
 
 #include "db/query.h"
@@ -14,6 +16,7 @@
 #include <QTemporaryFile>
 
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <sys/stat.h>
 
@@ -30,6 +33,26 @@ void giveDefaultPermissions(const QString &path)
     const mode_t mask = ::umask(0);
     ::umask(mask);
     ::chmod(QFile::encodeName(path).constData(), 0666 & ~mask);
+}
+
+// Writes a file beside `fileName` and puts it in its place only when
+// `write` finished and wants it kept, so that a failure never leaves a
+// half-written file nor replaces a good one.
+void writeWhole(const QString &fileName, const std::function<bool(const QString &partial)> &write)
+{
+    const QFileInfo target(fileName);
+    QTemporaryFile partial(
+        target.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(target.fileName())));
+    if (!partial.open())
+        throw std::runtime_error("Cannot write in " + target.absolutePath().toStdString() + ": "
+                                 + partial.errorString().toStdString());
+    partial.close();
+    if (!write(partial.fileName()))
+        return;
+    giveDefaultPermissions(partial.fileName());
+    std::filesystem::rename(QFile::encodeName(partial.fileName()).toStdString(),
+                            QFile::encodeName(target.absoluteFilePath()).toStdString());
+    partial.setAutoRemove(false);
 }
 
 } // namespace
@@ -129,20 +152,12 @@ void ShippingRun::send(ReportType type, const RunOutput &output)
 
 void ShippingRun::writePdf(rpt::Report &report, const QString &fileName)
 {
-    const QFileInfo target(fileName);
-    QTemporaryFile partial(
-        target.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(target.fileName())));
-    if (!partial.open())
-        throw std::runtime_error("Cannot write in " + target.absolutePath().toStdString() + ": "
-                                 + partial.errorString().toStdString());
-    partial.close();
-    report.setDeviceType(rpt::DevicePdf);
-    report.setOutputFileName(partial.fileName());
-    report.print();
-    giveDefaultPermissions(partial.fileName());
-    std::filesystem::rename(QFile::encodeName(partial.fileName()).toStdString(),
-                            QFile::encodeName(target.absoluteFilePath()).toStdString());
-    partial.setAutoRemove(false);
+    writeWhole(fileName, [&report](const QString &partial) {
+        report.setDeviceType(rpt::DevicePdf);
+        report.setOutputFileName(partial);
+        report.print();
+        return true;
+    });
 }
 
 void formatWeightField(CursorDataSource &detailRows)
@@ -159,6 +174,27 @@ std::optional<QString> runToOutput(ShippingRun &run, FilterState &state, const R
     if (assembly.failure)
         return assembly.failure->message;
     if (run.execute(assembly.plan, state.imprimirObservacao, output) == RunResult::NothingToPrint)
+        return nothingToPrintMessage;
+    return std::nullopt;
+}
+
+std::optional<QString> exportDetailRows(FilterState &state, const QString &fileName)
+{
+    const RunAssembly assembly = assembleRun(state);
+    if (assembly.boxFilterDropped)
+        state.caixa = {};
+    if (assembly.failure)
+        return assembly.failure->message;
+    erpdb::Query detail;
+    detail.setDatabaseName("Data_Base");
+    assembly.plan.detail.applyTo(detail);
+    bool written = false;
+    writeWhole(fileName, [&detail, &written](const QString &partial) {
+        CursorRecords rows(detail);
+        written = writeSheetByFieldType(rows, QFile::encodeName(partial).toStdString()) > 0;
+        return written;
+    });
+    if (!written)
         return nothingToPrintMessage;
     return std::nullopt;
 }

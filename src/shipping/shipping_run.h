@@ -107,4 +107,10 @@ void formatWeightField(CursorDataSource &detailRows);
 // its controls, so that the report's filter block shows what was run.
 std::optional<QString> runToOutput(ShippingRun &run, FilterState &state, const RunOutput &output);
 
+// The run's detail rows as a spreadsheet instead of the report: a header of
+// the column names, then numbers, dates and texts by the columns' types.
+// The same checks as a run; the file is written whole or not at all, and a
+// run without rows writes nothing ("Não há nada para Imprimir!!!").
+std::optional<QString> exportDetailRows(FilterState &state, const QString &fileName);
+
 } // namespace shipping

@@ -107,8 +107,9 @@ TEST(ReportOptions, OptionsThatCannotMakeARunAreRefused)
         const char *says;
     } cases[] = {
         {{"expedicao-report", "--user", "GERENTE", "--print"}, "--db FILE"},
-        {command({"--pdf", "a.pdf", "--print"}), "either --pdf"},
-        {command({}), "either --pdf"},
+        {command({"--pdf", "a.pdf", "--print"}), "one of --pdf"},
+        {command({"--pdf", "a.pdf", "--xlsx", "a.xlsx"}), "one of --pdf"},
+        {command({}), "one of --pdf"},
         {command({"--romaneio", "abc", "--print"}), "--romaneio takes a number"},
         {command({"--producao", "01/12/2026", "--print"}), "two dates"},
         {command({"--producao", "31/02/2026,01/03/2026", "--print"}), "is not DD/MM/YYYY"},

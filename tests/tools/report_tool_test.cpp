@@ -1,6 +1,7 @@
 // expedicao-report run as a clerk runs it, on a demo database file: the
 // PDF's text read back with pdftotext, and each exit status.
 #include "support/demo_database.h"
+#include "support/xlsx_reader.h"
 
 #include "db/query.h"
 
@@ -103,6 +104,42 @@ TEST_F(ReportTool, WritesOneLoadsReportWithItsTotalWeight)
         << total << "\n"
         << pdf.toStdString();
     EXPECT_EQ(filesIn(), QStringList{"carga.pdf"});
+}
+
+TEST_F(ReportTool, WritesOneLoadsDetailRowsToASpreadsheet)
+{
+    const QString load =
+        text("SELECT MIN(SEQUENCIAL_ROMANEIO) FROM KELDA_VEN.PEDIDO WHERE CODIGO_EMPRESA = 1");
+    const QString file = dir.filePath("carga.xlsx");
+
+    const Result result = tool({"--company", "1", "--romaneio", load, "--xlsx", file});
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    const XlsxWorkbook book = readXlsx(file);
+    EXPECT_EQ(book.sheetNames, QStringList{"Relatório"});
+    // A header of column names, then one typed row per detail row: every
+    // row of the sheet is of the asked load, and the load's number is a
+    // number cell, not a text.
+    int loadColumn = -1;
+    for (int c = 0; book.has(QString(QChar('A' + c)) + "1"); ++c) {
+        if (book.at(QString(QChar('A' + c)) + "1").text == "NUMERO_ROMANEIO")
+            loadColumn = c;
+    }
+    ASSERT_GE(loadColumn, 0);
+    const QString column(QChar('A' + loadColumn));
+    int rows = 0;
+    for (int r = 2; book.has(column + QString::number(r)); ++r, ++rows) {
+        EXPECT_FALSE(book.at(column + QString::number(r)).isText);
+        EXPECT_EQ(book.at(column + QString::number(r)).number, load.toDouble());
+    }
+    EXPECT_GT(rows, 0);
+    EXPECT_EQ(filesIn(), QStringList{"carga.xlsx"});
+
+    // A run that finds nothing writes nothing and leaves no partial file.
+    const QString none = dir.filePath("nada.xlsx");
+    const Result empty = tool({"--romaneio", "999999", "--xlsx", none});
+    EXPECT_EQ(empty.exitCode, 2);
+    EXPECT_TRUE(empty.err.contains("Não há nada para Imprimir!!!")) << empty.err.toStdString();
+    EXPECT_EQ(filesIn(), QStringList{"carga.xlsx"});
 }
 
 TEST_F(ReportTool, ExitStatusSaysHowTheRunEnded)

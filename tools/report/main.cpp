@@ -1,7 +1,8 @@
 // expedicao-report: the shipping report without a window. Opens the ERP
 // database as the host does, fills the shipping window's filter state from
 // its options and runs the same checks, statements, layouts and handlers to
-// a PDF file or the default printer.
+// a PDF file or the default printer, or writes the run's detail rows to a
+// spreadsheet.
 #include "report_options.h"
 #include "report_session.h"
 
@@ -31,6 +32,14 @@ int run(const ReportOptions &options)
     if (const auto stop = session.prepare(state)) {
         printLine(stderr, QStringLiteral("expedicao-report: ") + *stop);
         return Stopped;
+    }
+
+    if (!options.xlsxFile.isEmpty()) {
+        if (const auto stop = shipping::exportDetailRows(state, options.xlsxFile)) {
+            printLine(stderr, *stop);
+            return Stopped;
+        }
+        return Written;
     }
 
     erpdb::Query detail;

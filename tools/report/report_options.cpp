@@ -129,6 +129,9 @@ ParsedOptions parseReportOptions(const QStringList &arguments,
     const QCommandLineOption titulo("titulo", "Report title (default: the window's).", "TEXT");
     const QCommandLineOption pdf("pdf", "Write the report to this PDF file.", "OUT.pdf");
     const QCommandLineOption print("print", "Print the report on the default printer.");
+    const QCommandLineOption xlsx(
+        "xlsx", "Write the run's detail rows to this spreadsheet instead of the report.",
+        "OUT.xlsx");
     parser.addOptions({help, db, user, password, company, type, quebra});
     for (const CodeOption &o : codeOptions)
         parser.addOption(valueOption(o, "N"));
@@ -136,7 +139,7 @@ ParsedOptions parseReportOptions(const QStringList &arguments,
         parser.addOption(valueOption(o, o.valueName));
     for (const DateOption &o : dateOptions)
         parser.addOption(valueOption(o, "FROM,TO"));
-    parser.addOptions({observacao, rastreabilidade, titulo, pdf, print});
+    parser.addOptions({observacao, rastreabilidade, titulo, pdf, print, xlsx});
 
     if (!parser.parse(arguments))
         return UsageError{parser.errorText()};
@@ -147,8 +150,8 @@ ParsedOptions parseReportOptions(const QStringList &arguments,
                               .arg(parser.positionalArguments().constFirst())};
     if (!parser.isSet(db) || !parser.isSet(user))
         return UsageError{QStringLiteral("--db FILE and --user U are required (see --help)")};
-    if (parser.isSet(pdf) == parser.isSet(print))
-        return UsageError{QStringLiteral("Give either --pdf OUT.pdf or --print")};
+    if (int(parser.isSet(pdf)) + int(parser.isSet(print)) + int(parser.isSet(xlsx)) != 1)
+        return UsageError{QStringLiteral("Give one of --pdf OUT.pdf, --print or --xlsx OUT.xlsx")};
 
     ReportOptions options;
     options.database = parser.value(db);
@@ -158,6 +161,9 @@ ParsedOptions parseReportOptions(const QStringList &arguments,
     options.pdfFile = parser.isSet(pdf) ? parser.value(pdf) : QString();
     if (parser.isSet(pdf) && options.pdfFile.isEmpty())
         return UsageError{QStringLiteral("--pdf takes a file name")};
+    options.xlsxFile = parser.isSet(xlsx) ? parser.value(xlsx) : QString();
+    if (parser.isSet(xlsx) && options.xlsxFile.isEmpty())
+        return UsageError{QStringLiteral("--xlsx takes a file name")};
 
     shipping::FilterState &state = options.filters;
     try {

@@ -18,8 +18,11 @@ struct ReportOptions {
     // The rows ticked by options; descriptions, the company's list text and
     // its filter mode are read from the database before the run.
     shipping::FilterState filters;
-    // A PDF file, or the default printer when empty.
+    // A PDF file, or the default printer when empty and no spreadsheet is
+    // asked for.
     QString pdfFile;
+    // A spreadsheet of the run's detail rows instead of the report.
+    QString xlsxFile;
 };
 
 // --help: the text to print.
