@@ -35,12 +35,14 @@ TEST(NumEditValueParser, ReadsTheDigitsAndTheFirstSeparator)
         {"comma is grouping in the US", us, "12,5", 125},
         // Beyond what a double holds: the largest double, never infinity.
         {"overflow", brazil, QString(400, u'9'), std::numeric_limits<double>::max()},
-        {"negative overflow", brazil, "-" + QString(400, u'9'), -std::numeric_limits<double>::max()},
-        {"largest double", us, "179769313486231570000000000000000000000000000000000000000000000000"
-                              "000000000000000000000000000000000000000000000000000000000000000000"
-                              "000000000000000000000000000000000000000000000000000000000000000000"
-                              "000000000000000000000000000000000000000000000000000000000000000000"
-                              "000000000000000000000000000000000000000000000",
+        {"negative overflow", brazil, "-" + QString(400, u'9'),
+         -std::numeric_limits<double>::max()},
+        {"largest double", us,
+         "179769313486231570000000000000000000000000000000000000000000000000"
+         "000000000000000000000000000000000000000000000000000000000000000000"
+         "000000000000000000000000000000000000000000000000000000000000000000"
+         "000000000000000000000000000000000000000000000000000000000000000000"
+         "000000000000000000000000000000000000000000000",
          std::numeric_limits<double>::max()},
         {"beyond exact integers", us, "9007199254740993", 9007199254740992.0},
         {"subnormal", us, "0." + QString(319, u'0') + "1", 1e-320},

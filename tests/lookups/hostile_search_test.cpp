@@ -169,8 +169,7 @@ TEST_F(HostileSearchText, PesquisaGlobal5FindsOnlyTheRowsThatHoldTheText)
             if (form->isVisible())
                 shown = codesShown(form->DataSource1);
         });
-        const erpdb::Variant result =
-            form->Open(kStatement, 1, 2, 3, pgWordSearch, QString());
+        const erpdb::Variant result = form->Open(kStatement, 1, 2, 3, pgWordSearch, QString());
         // A search that finds one row confirms it at once.
         if (search.codes.size() == 1)
             EXPECT_EQ(QString::fromStdString(result.toString()), search.codes.first());

@@ -100,8 +100,7 @@ std::map<std::string, TableDigest> digestOf(const std::string &path)
 // Every row written on a connection: "database.table".
 class WriteWatch {
 public:
-    explicit WriteWatch(erpdb_conn *host)
-        : m_db(erpdb::Connection::resolveHandle(host)->sqlite())
+    explicit WriteWatch(erpdb_conn *host) : m_db(erpdb::Connection::resolveHandle(host)->sqlite())
     {
         sqlite3_update_hook(m_db, &WriteWatch::written, this);
     }
@@ -172,7 +171,9 @@ protected:
         p.codes[FilterRow::Produto] = pool("SELECT CODIGO_PRODUTO FROM KELDA_VEN.PRODUTO");
         p.codes[FilterRow::Op] = pool("SELECT ID_TABELA_PCP FROM KELDA_PCP.TABELA_PCP");
         for (auto &[row, codes] : p.codes)
-            codes << "0" << "999999" << "-1";
+            codes << "0"
+                  << "999999"
+                  << "-1";
         p.lines = pool("SELECT CODIGO_LINHA FROM KELDA_VEN.LINHA");
         p.boxes = pool("SELECT NUMERO_CAIXA FROM KELDA_VEN.ITEM_PEDIDO_LOTE").mid(0, 50);
         for (const QString &box : p.boxes)
@@ -221,9 +222,8 @@ protected:
             s.caixa = {true, pick(p.boxes)};
         if (chance(0.15))
             s.unidadeFabril = {true, pick(p.units)};
-        for (const FilterRow row :
-             {FilterRow::Producao, FilterRow::Etiqueta, FilterRow::Movimento,
-              FilterRow::Faturamento}) {
+        for (const FilterRow row : {FilterRow::Producao, FilterRow::Etiqueta, FilterRow::Movimento,
+                                    FilterRow::Faturamento}) {
             if (!chance(0.3))
                 continue;
             // Reversed and equal ranges among them.

@@ -32,8 +32,8 @@ const struct Extreme {
     {"NegativeZero", -0.0},
 };
 
-const FilterRow kCodeRows[] = {FilterRow::Regiao,  FilterRow::Romaneio, FilterRow::Pedido,
-                               FilterRow::Agente,  FilterRow::Cliente,  FilterRow::Produto,
+const FilterRow kCodeRows[] = {FilterRow::Regiao, FilterRow::Romaneio, FilterRow::Pedido,
+                               FilterRow::Agente, FilterRow::Cliente,  FilterRow::Produto,
                                FilterRow::Op};
 
 constexpr double kRegionCompany = 1;
@@ -170,7 +170,11 @@ TEST_F(HostileRunInput, ACodeBecomesANumberLiteralOrNothing)
         {"NegativeZero", -0.0, "0"},
         {"Fraction", 0.5, "0.5"},
         {"BeyondExactIntegers", 9007199254740993.0, "9007199254740992"},
-        {"LargestDouble", DBL_MAX, "1797693134862315708145274237317043567980705675258449965989174768031572607800285387605895586327668781715404589535143824642343213268894641827684675467035375169860499105765512820762454900903893289440758685084551339423045832369032229481658085593321233482747978262041447231687381771809192998812504040261841248583680"},
+        {"LargestDouble", DBL_MAX,
+         "17976931348623157081452742373170435679807056752584499659891747680315726078002853876058955"
+         "86327668781715404589535143824642343213268894641827684675467035375169860499105765512820762"
+         "45490090389328944075868508455133942304583236903222948165808559332123348274797826204144723"
+         "1687381771809192998812504040261841248583680"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -183,9 +187,9 @@ TEST_F(HostileRunInput, ACodeBecomesANumberLiteralOrNothing)
 
     // No number, no literal: infinity and NaN are refused rather than
     // written into a statement as words.
-    for (const double notANumber : {std::numeric_limits<double>::infinity(),
-                                    -std::numeric_limits<double>::infinity(),
-                                    std::numeric_limits<double>::quiet_NaN()})
+    for (const double notANumber :
+         {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+          std::numeric_limits<double>::quiet_NaN()})
         EXPECT_THROW(sqlNumber(notANumber), std::invalid_argument) << notANumber;
 }
 

@@ -182,11 +182,10 @@ TEST_F(HostileWindow, AMissingTableColumnOrRoutineTableReachesTheErrorDialog)
         std::function<void(sqlite3 *)> damage;
         QString named; // in the database's message
     } cases[] = {
-        {"MissingTable",
-         [](sqlite3 *db) { exec(db, "DROP TABLE \"KELDA_FIN.REPRESENTANTE\""); },
+        {"MissingTable", [](sqlite3 *db) { exec(db, "DROP TABLE \"KELDA_FIN.REPRESENTANTE\""); },
          "REPRESENTANTE"},
-        {"MissingColumn",
-         [](sqlite3 *db) { dropColumn(db, "KELDA_VEN.PEDIDO", "OBSERVACAO"); }, "OBSERVACAO"},
+        {"MissingColumn", [](sqlite3 *db) { dropColumn(db, "KELDA_VEN.PEDIDO", "OBSERVACAO"); },
+         "OBSERVACAO"},
         // The traceability routine of the detail reads the company's
         // parameters.
         {"MissingTableOfARoutine",
