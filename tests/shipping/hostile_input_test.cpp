@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cstdlib>
 #include <limits>
 
 namespace shipping {
@@ -170,20 +171,18 @@ TEST_F(HostileRunInput, ACodeBecomesANumberLiteralOrNothing)
         {"NegativeZero", -0.0, "0"},
         {"Fraction", 0.5, "0.5"},
         {"BeyondExactIntegers", 9007199254740993.0, "9007199254740992"},
-        {"LargestDouble", DBL_MAX,
-         "17976931348623157081452742373170435679807056752584499659891747680315726078002853876058955"
-         "86327668781715404589535143824642343213268894641827684675467035375169860499105765512820762"
-         "45490090389328944075868508455133942304583236903222948165808559332123348274797826204144723"
-         "1687381771809192998812504040261841248583680"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(sqlNumber(c.value), c.literal);
     }
-    const std::string subnormal = sqlNumber(-std::numeric_limits<double>::denorm_min());
-    EXPECT_EQ(subnormal.substr(0, 3), "-0.");
-    EXPECT_EQ(subnormal.find_first_not_of("-0123456789."), std::string::npos);
-    EXPECT_EQ(std::stod(subnormal), -std::numeric_limits<double>::denorm_min());
+    // The extremes read back exactly, written with digits only.
+    for (const Extreme &extreme : kExtremes) {
+        SCOPED_TRACE(extreme.name);
+        const std::string literal = sqlNumber(extreme.value);
+        EXPECT_EQ(literal.find_first_not_of("-0123456789."), std::string::npos) << literal;
+        EXPECT_EQ(std::strtod(literal.c_str(), nullptr), extreme.value) << literal;
+    }
 
     // No number, no literal: infinity and NaN are refused rather than
     // written into a statement as words.

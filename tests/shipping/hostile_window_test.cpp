@@ -17,13 +17,17 @@
 #include "db/database.h"
 #include "db/query.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QLabel>
 #include <QTest>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cfloat>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -137,10 +141,10 @@ protected:
 
 DemoDatabase *HostileWindow::s_demo = nullptr;
 
-// Four hundred nines are more than a double holds: the edit reads the
-// largest value it can, the code check finds no such code and the run has
-// nothing to print.
-TEST_F(HostileWindow, CodesTypedBeyondADoubleFindNothing)
+// Four hundred nines pasted into a code edit are more than a double holds:
+// the edit reads the largest double, the code check finds no such code and
+// the run has nothing to print.
+TEST_F(HostileWindow, CodesPastedBeyondADoubleFindNothing)
 {
     openWindow(s_demo->path());
     const QString tooLarge = QString("9").repeated(400);
@@ -160,10 +164,13 @@ TEST_F(HostileWindow, CodesTypedBeyondADoubleFindNothing)
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
-        for (const QString &keys : {tooLarge, "-" + tooLarge}) {
-            typeCode(row.check, row.edit, keys);
-            EXPECT_TRUE(std::isfinite(row.edit->Value()));
-            EXPECT_EQ(std::fabs(row.edit->Value()), DBL_MAX);
+        for (const QString &pasted : {tooLarge, "-" + tooLarge}) {
+            row.check->setChecked(true);
+            row.edit->setFocus(Qt::TabFocusReason);
+            QApplication::clipboard()->setText(pasted);
+            QTest::keyClick(row.edit, Qt::Key_V, Qt::ControlModifier);
+            QTest::keyClick(row.edit, Qt::Key_Tab);
+            EXPECT_EQ(row.edit->value(), pasted.startsWith('-') ? -DBL_MAX : DBL_MAX);
             EXPECT_TRUE(row.description->text().isEmpty()) << row.description->text().toStdString();
         }
     }
