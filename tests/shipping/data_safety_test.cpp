@@ -135,67 +135,69 @@ protected:
                  {{"E", code.c_str()}});
     }
 
-    static QStringList pool(const std::string &sql)
-    {
-        erpdb::Query query;
-        query.setDatabaseName("Data_Base");
-        query.addSql(sql);
-        query.open();
-        QStringList values;
-        for (query.first(); !query.eof(); query.next())
-            values << QString::fromStdString(query.fields(0).asString());
-        return values;
-    }
-
-    // What random filters draw from: the demo's own codes, texts and dates,
-    // with codes no row holds and hostile texts among them.
-    struct Pools {
-        std::map<FilterRow, QStringList> codes;
-        QStringList lines;
-        QStringList boxes;
-        QStringList units;
+    // A shipped box of the company as the report's view sees it: random
+    // filters take their values from one box, so most runs find rows.
+    struct Box {
+        std::map<FilterRow, double> codes;
+        QString line;
+        QString number;
+        std::map<FilterRow, QDate> dates;
     };
 
-    static Pools poolsOf(int company)
+    static std::vector<Box> boxesOf(int company)
     {
-        Pools p;
-        const std::string ofCompany =
-            " FROM KELDA_VEN.PEDIDO WHERE CODIGO_EMPRESA = " + std::to_string(company);
-        p.codes[FilterRow::Regiao] =
-            company == 1 ? pool("SELECT SEQUENCIAL_REGIAO_VENDA FROM KELDA_FIN.REGIAO_VENDA")
-                         : pool("SELECT ID_EQUIPE_VENDA FROM KELDA_VEN.EQUIPE_VENDA");
-        p.codes[FilterRow::Romaneio] = pool("SELECT DISTINCT SEQUENCIAL_ROMANEIO" + ofCompany);
-        p.codes[FilterRow::Pedido] = pool("SELECT SEQUENCIAL_PEDIDO" + ofCompany);
-        p.codes[FilterRow::Agente] = pool("SELECT DISTINCT CODIGO_REPRESENTANTE" + ofCompany);
-        p.codes[FilterRow::Cliente] = pool("SELECT DISTINCT CODIGO_CLIENTE" + ofCompany);
-        p.codes[FilterRow::Produto] = pool("SELECT CODIGO_PRODUTO FROM KELDA_VEN.PRODUTO");
-        p.codes[FilterRow::Op] = pool("SELECT ID_TABELA_PCP FROM KELDA_PCP.TABELA_PCP");
-        for (auto &[row, codes] : p.codes)
-            codes << "0"
-                  << "999999"
-                  << "-1";
-        p.lines = pool("SELECT CODIGO_LINHA FROM KELDA_VEN.LINHA");
-        p.boxes = pool("SELECT NUMERO_CAIXA FROM KELDA_VEN.ITEM_PEDIDO_LOTE").mid(0, 50);
-        for (const QString &box : p.boxes)
-            p.units << box.right(3);
-        const QStringList hostile = {"' OR 1=1 --", "%", "_", "/* x */", "Ωμέγα", ""};
-        p.boxes << hostile;
-        p.units << hostile;
-        return p;
+        sqlite3 *db = nullptr;
+        sqlite3_open_v2(s_demo->path().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt *rows = nullptr;
+        sqlite3_prepare_v2(
+            db,
+            "SELECT SEQUENCIAL_REGIAO_VENDA, ID_EQUIPE_VENDA, SEQUENCIAL_ROMANEIO, "
+            "SEQUENCIAL_PEDIDO, CODIGO_REPRESENTANTE, CODIGO_CLIENTE, CODIGO_PRODUTO, "
+            "ID_TABELA_PCP, CODIGO_LINHA, NUMERO_CAIXA, COALESCE(DATA_IMPRESSA, DATA_PRODUCAO), "
+            "DATA_ETIQUETA, DATA_MOVIMENTACAO, DATA_FATURAMENTO "
+            "FROM \"KELDA_VEN.V_LOTE_ABATE_ROMANEIO\" WHERE CODIGO_EMPRESA = ?",
+            -1, &rows, nullptr);
+        sqlite3_bind_int(rows, 1, company);
+        const auto text = [&](int column) {
+            const auto *value = sqlite3_column_text(rows, column);
+            return value ? QString::fromUtf8(reinterpret_cast<const char *>(value)) : QString();
+        };
+        std::vector<Box> boxes;
+        while (sqlite3_step(rows) == SQLITE_ROW) {
+            Box box;
+            box.codes[FilterRow::Regiao] = sqlite3_column_double(rows, company == 1 ? 0 : 1);
+            const FilterRow codeRows[] = {FilterRow::Romaneio, FilterRow::Pedido,
+                                          FilterRow::Agente,   FilterRow::Cliente,
+                                          FilterRow::Produto,  FilterRow::Op};
+            for (int i = 0; i < 6; ++i)
+                box.codes[codeRows[i]] = sqlite3_column_double(rows, 2 + i);
+            box.line = text(8);
+            box.number = text(9);
+            const FilterRow dateRows[] = {FilterRow::Producao, FilterRow::Etiqueta,
+                                          FilterRow::Movimento, FilterRow::Faturamento};
+            for (int i = 0; i < 4; ++i)
+                box.dates[dateRows[i]] = QDate::fromString(text(10 + i).left(10), Qt::ISODate);
+            boxes.push_back(box);
+        }
+        sqlite3_finalize(rows);
+        sqlite3_close(db);
+        return boxes;
     }
 
-    // A random filter state over the fourteen rows.
-    static FilterState randomState(std::mt19937_64 &random, int company, const Pools &p)
+    // A random filter state: a few of the fourteen rows ticked, mostly with
+    // the values of one box, sometimes with a code no row holds, a hostile
+    // text or a reversed or equal date range.
+    static FilterState randomState(std::mt19937_64 &random, int company,
+                                   const std::vector<Box> &boxes)
     {
         const auto chance = [&](double probability) {
             return std::uniform_real_distribution<>(0, 1)(random) < probability;
         };
-        const auto pick = [&](const QStringList &list) {
-            return list.at(std::uniform_int_distribution<qsizetype>(0, list.size() - 1)(random));
+        const auto among = [&](int count) {
+            return std::uniform_int_distribution<>(0, count - 1)(random);
         };
-        const auto day = [&] {
-            return QDate(2026, 11, 28).addDays(std::uniform_int_distribution<>(0, 9)(random));
-        };
+        const Box &box = boxes.at(among(int(boxes.size())));
+        const QStringList hostile = {"' OR 1=1 --", "%", "_", "/* x */", "Ωμέγα", "🥩", ""};
 
         FilterState s;
         s.empresa = company;
@@ -206,31 +208,32 @@ protected:
         s.codRastreabilidade = chance(0.3);
         s.imprimirObservacao = chance(0.3);
         s.nomeRelatorio = defaultReportTitle(s.tipo);
-        for (const auto &[row, codes] : p.codes) {
-            if (row == FilterRow::Op && s.tipo == ReportType::Sintetico)
-                continue;
-            if (chance(0.2))
-                *s.code(row) = {true, pick(codes).toDouble(), {}};
-        }
-        if (chance(0.2)) {
-            QStringList lines;
-            for (int i = std::uniform_int_distribution<>(1, 3)(random); i > 0; --i)
-                lines << pick(p.lines);
-            s.linhas = {true, chance(0.9) ? lines.join(',') : QStringLiteral("3) OR (1=1")};
-        }
-        if (chance(0.15))
-            s.caixa = {true, pick(p.boxes)};
-        if (chance(0.15))
-            s.unidadeFabril = {true, pick(p.units)};
-        for (const FilterRow row : {FilterRow::Producao, FilterRow::Etiqueta, FilterRow::Movimento,
-                                    FilterRow::Faturamento}) {
-            if (!chance(0.3))
-                continue;
-            // Reversed and equal ranges among them.
-            const QDate from = day();
-            const QDate to = chance(0.2) ? from : day();
-            const QTime time = row == FilterRow::Movimento ? QTime(6, 0) : QTime(0, 0);
-            *s.dates(row) = {true, QDateTime(from, time), QDateTime(to, time.addSecs(12 * 3600))};
+
+        for (int ticks = 1 + among(4); ticks > 0; --ticks) {
+            const auto row = FilterRow(among(filterRowCount));
+            const bool odd = chance(0.12);
+            if (CodeFilter *code = s.code(row)) {
+                if (row == FilterRow::Op && s.tipo == ReportType::Sintetico)
+                    continue;
+                *code = {true, odd ? (chance(0.5) ? 999999.0 : -1.0) : box.codes.at(row), {}};
+            } else if (row == FilterRow::Linhas) {
+                s.linhas = {true, odd ? QStringLiteral("3) OR (1=1") : box.line};
+            } else if (TextFilter *text = s.text(row)) {
+                const QString value = row == FilterRow::Caixa ? box.number : box.number.right(3);
+                *text = {true, odd ? hostile.at(among(int(hostile.size()))) : value};
+            } else {
+                // Around the box's date; equal and reversed ranges among them.
+                const QDate day = box.dates.at(row);
+                const QDate from = day.addDays(-among(3));
+                QDate to = chance(0.2) ? from : day.addDays(among(3));
+                const bool reversed = odd;
+                const QTime time = row == FilterRow::Movimento ? QTime(0, 0) : QTime();
+                const QTime end = row == FilterRow::Movimento ? QTime(23, 59) : QTime(0, 0);
+                *s.dates(row) = reversed ? DateRangeFilter{true, QDateTime(to.addDays(1), time),
+                                                           QDateTime(from, end)}
+                                         : DateRangeFilter{true, QDateTime(from, QTime(0, 0)),
+                                                           QDateTime(to, end)};
+            }
         }
         return s;
     }
@@ -293,14 +296,11 @@ TEST_F(DataSafety, RandomisedRunsChangeNoBusinessRow)
     ASSERT_GT(before.size(), 20u);
 
     QTemporaryDir folder;
-    const std::map<int, Pools> pools = [] {
-        std::map<int, Pools> byCompany;
-        for (const int company : {1, 2}) {
-            setCompany(company);
-            byCompany[company] = poolsOf(company);
-        }
-        return byCompany;
-    }();
+    std::map<int, std::vector<Box>> boxes;
+    for (const int company : {1, 2}) {
+        boxes[company] = boxesOf(company);
+        ASSERT_FALSE(boxes[company].empty());
+    }
 
     WriteWatch watch(s_demo->handle());
     ui::testing::MessageRecorder messages;
@@ -309,7 +309,7 @@ TEST_F(DataSafety, RandomisedRunsChangeNoBusinessRow)
     for (int run = 0; run < kRuns; ++run) {
         const int company = run % 2 == 0 ? 1 : 2;
         setCompany(company);
-        FilterState state = randomState(random, company, pools.at(company));
+        FilterState state = randomState(random, company, boxes.at(company));
         SCOPED_TRACE(testing::Message() << "run " << run << ": " << describe(state).toStdString());
 
         if (run % kWindowEvery == 0) {
@@ -351,7 +351,10 @@ TEST_F(DataSafety, RandomisedRunsChangeNoBusinessRow)
 
     // Nothing of the file changed, and whatever the session wrote stayed in
     // its own tables.
-    EXPECT_EQ(digestOf(s_demo->path()), before);
+    const auto after = digestOf(s_demo->path());
+    EXPECT_EQ(after.size(), before.size());
+    for (const auto &[table, digest] : before)
+        EXPECT_TRUE(after.count(table) && after.at(table) == digest) << table << " changed";
     for (const std::string &written : watch.writes())
         EXPECT_TRUE(written == "temp.KELDA.KELDA_SESSION"
                     || written == "temp.KELDA_FIS.INCONSISTENCIA_CONTABILIZACAO")
