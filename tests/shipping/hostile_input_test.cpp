@@ -3,10 +3,12 @@
 // statements and the run, and line codes with SQL in them.
 #include "shipping/code_checks.h"
 #include "shipping/company_settings.h"
+#include "shipping/run_assembly.h"
 #include "shipping/search_statements.h"
 #include "shipping/shipping_layouts.h"
 #include "shipping/shipping_run.h"
 
+#include "platform/ui/date_format.h"
 #include "support/demo_database.h"
 
 #include "db/query.h"
@@ -15,6 +17,7 @@
 
 #include <cfloat>
 #include <cstdlib>
+#include <functional>
 #include <limits>
 
 namespace shipping {
@@ -227,6 +230,73 @@ TEST_F(HostileRunInput, LineCodesWithSqlInThemStopTheRun)
         EXPECT_EQ(runToOutput(run, state, countingPreview(previews)),
                   QStringLiteral("Código de linha inválido: «%1».").arg(c.item));
         EXPECT_EQ(previews, 0);
+    }
+}
+
+// A range whose two ends are equal is that day (the movement, which has
+// times, that instant): the run finds the day's rows and no other day's.
+TEST_F(HostileRunInput, EqualRangesAreThatDay)
+{
+    setCompany(kRegionCompany);
+    const auto detailRows = [](const FilterState &s,
+                               const std::function<void(erpdb::Query &)> &row) {
+        const RunAssembly assembled = assembleRun(s);
+        EXPECT_TRUE(assembled.ok());
+        erpdb::Query query;
+        query.setDatabaseName("Data_Base");
+        assembled.plan.detail.applyTo(query);
+        query.open();
+        int rows = 0;
+        for (query.first(); !query.eof(); query.next(), ++rows)
+            row(query);
+        return rows;
+    };
+    const auto dateOf = [](erpdb::Query &query, const char *field) {
+        return ui::dayCountToDateTime(query.fieldByName(field).asDateTime());
+    };
+    const auto textDay = [](erpdb::Query &query, const char *field) {
+        return QDate::fromString(QString::fromStdString(query.fieldByName(field).asString()),
+                                 "dd/MM/yyyy");
+    };
+
+    // The days of one row of the whole company.
+    FilterState all = companyState(kRegionCompany);
+    all.faturamento = {true, QDateTime(QDate(2000, 1, 1), QTime()),
+                       QDateTime(QDate(2100, 1, 1), QTime())};
+    QDate producao, etiqueta, faturamento;
+    QDateTime movimento;
+    detailRows(all, [&](erpdb::Query &query) {
+        if (producao.isValid())
+            return;
+        producao = textDay(query, "PRODUCAO_ORIGEM");
+        etiqueta = textDay(query, "PRODUCAO");
+        faturamento = dateOf(query, "DATA_FATURAMENTO").date();
+        movimento = dateOf(query, "MOVIMENTACAO");
+    });
+    ASSERT_TRUE(producao.isValid() && etiqueta.isValid() && faturamento.isValid());
+
+    const struct {
+        const char *name;
+        DateRangeFilter FilterState::*range;
+        QDateTime day;
+        std::function<QDateTime(erpdb::Query &)> shown;
+    } cases[] = {
+        {"Producao", &FilterState::producao, QDateTime(producao, QTime()),
+         [&](erpdb::Query &q) { return QDateTime(textDay(q, "PRODUCAO_ORIGEM"), QTime()); }},
+        {"Etiqueta", &FilterState::etiqueta, QDateTime(etiqueta, QTime()),
+         [&](erpdb::Query &q) { return QDateTime(textDay(q, "PRODUCAO"), QTime()); }},
+        {"Faturamento", &FilterState::faturamento, QDateTime(faturamento, QTime()),
+         [&](erpdb::Query &q) { return QDateTime(dateOf(q, "DATA_FATURAMENTO").date(), QTime()); }},
+        {"Movimento", &FilterState::movimento, movimento,
+         [&](erpdb::Query &q) { return dateOf(q, "MOVIMENTACAO"); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        FilterState s = companyState(kRegionCompany);
+        s.*c.range = {true, c.day, c.day};
+        const int rows =
+            detailRows(s, [&](erpdb::Query &query) { EXPECT_EQ(c.shown(query), c.day); });
+        EXPECT_GT(rows, 0);
     }
 }
 
