@@ -61,6 +61,9 @@ const std::vector<HostileSearch> &hostileSearches()
         {"BlockCommentOpen", "/*", {"7"}},
         {"BlockCommentClose", "*/", {"7"}},
         {"ParameterMark", ":VALOR_PESQUISA", {}},
+        {"EmbeddedNul", QStringLiteral("O") + QChar(0) + QStringLiteral("Brien"), {}},
+        {"LineBreak", "O'\nBrien", {}},
+        {"LoneSurrogate", QString(QChar(0xD83E)), {}},
         // The wildcards typed by the user stay wildcards.
         {"Percent", "%", kEveryNamedRow},
         {"Underscore", "_", kEveryNamedRow},
