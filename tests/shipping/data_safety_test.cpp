@@ -316,9 +316,13 @@ TEST_F(DataSafety, RandomisedRunsChangeNoBusinessRow)
             std::unique_ptr<TF_RExpedicaoV2> form(ui::createForm<TF_RExpedicaoV2>());
             ASSERT_TRUE(showActive(form.get()));
             fillWindow(*form, state);
-            ui::testing::NextModal closer([](QWidget *modal) { modal->close(); });
+            bool previewed = false;
+            ui::testing::NextModal closer([&previewed](QWidget *modal) {
+                previewed = qobject_cast<TF_Preview *>(modal) != nullptr;
+                modal->close();
+            });
             QTest::mouseClick(form->B_Visualiza, Qt::LeftButton);
-            ++outcomes["window"];
+            ++outcomes[previewed ? "window: previewed" : "window: stopped"];
             continue;
         }
 
