@@ -4,6 +4,8 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
+#include <stdexcept>
 
 namespace shipping {
 
@@ -77,14 +79,20 @@ std::optional<QString> codeDescription(FilterRow row, OrderScope scope, double r
 
 std::string sqlNumber(double value)
 {
+    // Infinity and NaN would be written as words, which the statement would
+    // read as names.
+    if (!std::isfinite(value))
+        throw std::invalid_argument("not a finite number");
     if (value == 0)
         return "0"; // also for -0
+    // Room for the longest fixed-point double: 309 integer digits, or 324
+    // decimals of the smallest subnormal, and a sign.
     std::array<char, 400> buffer{};
     // The shortest fixed-point text that reads back as the same value.
     const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
                                             std::chars_format::fixed);
     if (error != std::errc())
-        return "0";
+        throw std::invalid_argument("number too long");
     return std::string(buffer.data(), end);
 }
 

@@ -32,7 +32,7 @@ std::optional<QString> codeDescription(FilterRow row, OrderScope scope, double r
 
 // A code value as a number literal of an SQL text: whole numbers without a
 // decimal point ("0", "125", "-3"), others with '.' and as many decimals as
-// the value needs.
+// the value needs. Raises std::invalid_argument for infinity and NaN.
 std::string sqlNumber(double value);
 
 } // namespace shipping

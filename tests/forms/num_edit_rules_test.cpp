@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
@@ -31,6 +33,19 @@ TEST(NumEditValueParser, ReadsTheDigitsAndTheFirstSeparator)
         {"minus not first", brazil, " -5", 5},
         {"separators follow the locale", us, "1,234.5", 1234.5},
         {"comma is grouping in the US", us, "12,5", 125},
+        // Beyond what a double holds: the largest double, never infinity.
+        {"overflow", brazil, QString(400, u'9'), std::numeric_limits<double>::max()},
+        {"negative overflow", brazil, "-" + QString(400, u'9'),
+         -std::numeric_limits<double>::max()},
+        {"largest double", us,
+         "179769313486231570000000000000000000000000000000000000000000000000"
+         "000000000000000000000000000000000000000000000000000000000000000000"
+         "000000000000000000000000000000000000000000000000000000000000000000"
+         "000000000000000000000000000000000000000000000000000000000000000000"
+         "000000000000000000000000000000000000000000000",
+         std::numeric_limits<double>::max()},
+        {"beyond exact integers", us, "9007199254740993", 9007199254740992.0},
+        {"subnormal", us, "0." + QString(319, u'0') + "1", 1e-320},
     };
     for (const Case &c : cases) {
         const double value = numedit::parseValue(c.text, c.locale);

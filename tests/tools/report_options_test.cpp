@@ -131,4 +131,42 @@ TEST(ReportOptions, OptionsThatCannotMakeARunAreRefused)
         parseReportOptions({"expedicao-report", "--help"}, std::nullopt)));
 }
 
+// Codes at the limits of a double are taken as they are; a text beyond them,
+// infinity or NaN is no code.
+TEST(ReportOptions, CodesAtTheLimitsOfADouble)
+{
+    const struct {
+        QString text;
+        std::optional<double> value; // none: refused
+    } cases[] = {
+        {"1.7976931348623157e308", 1.7976931348623157e308},
+        {"-1.7976931348623157e308", -1.7976931348623157e308},
+        {"9007199254740993", 9007199254740992.0},
+        {"1e-320", 1e-320},
+        {"1e309", std::nullopt},
+        {"-1e309", std::nullopt},
+        {QString(400, u'9'), std::nullopt},
+        {"inf", std::nullopt},
+        {"nan", std::nullopt},
+        {"1; DROP TABLE X", std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text.left(40).toStdString());
+        for (const char *option : {"--romaneio", "--company"}) {
+            const ParsedOptions result =
+                parseReportOptions(command({option, c.text, "--print"}), std::nullopt);
+            if (!c.value) {
+                ASSERT_TRUE(std::holds_alternative<UsageError>(result)) << option;
+                EXPECT_TRUE(std::get<UsageError>(result).message.contains("takes a number"));
+                continue;
+            }
+            ASSERT_TRUE(std::holds_alternative<ReportOptions>(result)) << option;
+            const ReportOptions &options = std::get<ReportOptions>(result);
+            EXPECT_EQ(option == QLatin1String("--company") ? options.company
+                                                           : options.filters.romaneio.value,
+                      *c.value);
+        }
+    }
+}
+
 } // namespace
