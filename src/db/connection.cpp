@@ -156,13 +156,13 @@ void Connection::login(const std::string &path, const std::string &user,
 void Connection::useWriteAheadLog()
 {
     // An in-memory or temporary database has no file name and keeps its own
-    // journal.
+    // journal; a file opened read-only (no write permission) cannot change
+    // its journal and is read as it is.
     const char *file = sqlite3_db_filename(m_db, "main");
-    if (!file || !*file)
+    if (!file || !*file || sqlite3_db_readonly(m_db, "main") == 1)
         return;
     // Switching needs the file to itself for a moment (it waits like any
-    // statement); a file already in that mode is left as it is. A file that
-    // cannot take the mode (read-only) answers with the mode it keeps.
+    // statement); a file already in that mode is left as it is.
     sqlite3_stmt *raw = nullptr;
     int rc = sqlite3_prepare_v2(m_db, "PRAGMA journal_mode = WAL", -1, &raw, nullptr);
     StatementPtr pragma(raw);

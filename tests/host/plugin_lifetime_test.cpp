@@ -111,8 +111,8 @@ template <typename T> T *child(QWidget *window, const char *name)
     return found;
 }
 
-// What is left of one round once the plug-in has been told to release
-// everything, still loaded, so that class names can be read.
+// What one round leaves behind once the plug-in has released everything
+// and is unloaded.
 struct Leftovers {
     QStringList objects;
     int timers = 0;
