@@ -8,8 +8,6 @@
 #include "shipping/shipping_layouts.h"
 #include "shipping/shipping_run.h"
 
-#include "db/connection.h"
-#include "db/cursor.h"
 #include "db/ora_error.h"
 #include "db/query.h"
 #include "platform/report/generator.h"
