@@ -10,6 +10,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <ctime>
@@ -26,8 +27,6 @@ namespace {
 // session sees a bounded set of them; the bound only guards against a caller
 // that pastes values into its texts.
 constexpr std::size_t maxCachedTranslations = 512;
-// How long a statement waits for another connection's write lock.
-constexpr int busyTimeoutMs = 5000;
 
 std::mutex registryMutex;
 std::map<const void *, std::weak_ptr<Connection>> &liveConnections()
@@ -113,9 +112,10 @@ void runSql(sqlite3 *db, const char *sql)
 } // namespace
 
 std::shared_ptr<Connection> Connection::open(const std::string &path, const std::string &user,
-                                             const std::string &password)
+                                             const std::string &password, int busyTimeoutMs)
 {
     std::shared_ptr<Connection> connection(new Connection);
+    connection->m_busyTimeoutMs = std::max(busyTimeoutMs, 0);
     connection->login(path, user, password);
     std::lock_guard lock(registryMutex);
     connection->m_handle = newHandle();
@@ -141,15 +141,41 @@ void Connection::login(const std::string &path, const std::string &user,
         throw error;
     }
     sqlite3_extended_result_codes(m_db, 1);
-    sqlite3_busy_timeout(m_db, busyTimeoutMs);
+    sqlite3_busy_timeout(m_db, m_busyTimeoutMs);
     const ServerHooks &hooks = serverHooks();
     if (hooks.authenticate)
         hooks.authenticate(m_db, user, password);
+    useWriteAheadLog();
     m_session.user = upper(user);
     oracle::registerBuiltins(m_db, m_session);
     registerRoutineFunctions(m_db, m_session);
     if (hooks.prepareConnection)
         hooks.prepareConnection(m_db, m_session);
+}
+
+void Connection::useWriteAheadLog()
+{
+    // An in-memory or temporary database has no file name and keeps its own
+    // journal; a file opened read-only (no write permission) cannot change
+    // its journal and is read as it is.
+    const char *file = sqlite3_db_filename(m_db, "main");
+    if (!file || !*file || sqlite3_db_readonly(m_db, "main") == 1)
+        return;
+    // Switching needs the file to itself for a moment (it waits like any
+    // statement); a file already in that mode is left as it is.
+    sqlite3_stmt *raw = nullptr;
+    int rc = sqlite3_prepare_v2(m_db, "PRAGMA journal_mode = WAL", -1, &raw, nullptr);
+    StatementPtr pragma(raw);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_step(pragma.get());
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        throw oraErrorFromSqlite(m_db, rc);
+}
+
+void Connection::setBusyTimeout(int milliseconds)
+{
+    m_busyTimeoutMs = std::max(milliseconds, 0);
+    sqlite3_busy_timeout(m_db, m_busyTimeoutMs);
 }
 
 Connection::~Connection()

@@ -22,6 +22,10 @@ class Cursor;
 // function brings back the system clock.
 ERPDB_EXPORT void setServerClock(std::function<double()> clock);
 
+// How long a statement waits for another session's lock on the database
+// file before it fails with ORA-00054 (the database is busy).
+constexpr int defaultBusyTimeoutMs = 5000;
+
 // A value bound to a named parameter and the type it was bound as. An empty
 // value is a parameter that was never bound.
 struct BoundValue {
@@ -35,6 +39,10 @@ using ParamValues = std::map<std::string, BoundValue>;
 // database user, with the Oracle built-ins and the server routines installed,
 // the session state, and the translations already made for it.
 //
+// A database file is put in write-ahead-log mode when opened, so that readers
+// and one writer of several sessions (or processes) never wait for each
+// other; only writers wait, up to the busy timeout.
+//
 // Connections are shared: cursors keep theirs alive. Every live connection is
 // a valid handle for hosts (see handle()). A connection is used by one thread
 // at a time.
@@ -42,7 +50,8 @@ class ERPDB_EXPORT Connection : public std::enable_shared_from_this<Connection> 
 public:
     // Opens the file (which must exist) and logs in; raises OraError.
     static std::shared_ptr<Connection> open(const std::string &path, const std::string &user,
-                                            const std::string &password);
+                                            const std::string &password,
+                                            int busyTimeoutMs = defaultBusyTimeoutMs);
     ~Connection();
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
@@ -52,6 +61,11 @@ public:
     // The live connection behind a handle, or nothing when the pointer is not
     // one this layer handed out (it is never dereferenced then).
     static std::shared_ptr<Connection> resolveHandle(const void *handle);
+
+    // How long a statement waits for a lock held by another session (a
+    // negative value counts as 0: no wait).
+    void setBusyTimeout(int milliseconds);
+    int busyTimeout() const { return m_busyTimeoutMs; }
 
     Session &session() { return m_session; }
     sqlite3 *sqlite() const { return m_db; }
@@ -71,6 +85,7 @@ public:
 private:
     Connection() = default;
     void login(const std::string &path, const std::string &user, const std::string &password);
+    void useWriteAheadLog();
     void startStatement();
     void runStatement(const oracle::SqliteStatement &statement, const ParamValues &params);
     void runBlock(const oracle::Translation &translation, const ParamValues &params);
@@ -79,6 +94,7 @@ private:
     friend class Cursor;
     sqlite3 *m_db = nullptr;
     const void *m_handle = nullptr;
+    int m_busyTimeoutMs = defaultBusyTimeoutMs;
     Session m_session;
     std::map<std::string, std::shared_ptr<const oracle::Translation>> m_cache;
 };

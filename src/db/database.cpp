@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <mutex>
 
 namespace erpdb {
@@ -37,6 +38,15 @@ Database *findLocked(std::string_view name)
 }
 
 constexpr const char *foreignHandle = "Database handle owned by a different session";
+
+int busyTimeout(const std::string &setting)
+{
+    int milliseconds = 0;
+    const char *end = setting.data() + setting.size();
+    const auto [last, error] = std::from_chars(setting.data(), end, milliseconds);
+    return error == std::errc() && last == end && milliseconds >= 0 ? milliseconds
+                                                                    : defaultBusyTimeoutMs;
+}
 
 void requireClosed(const Database &db)
 {
@@ -151,7 +161,7 @@ void Database::open()
     if (m_beforeConnect)
         m_beforeConnect(*this);
     m_own = Connection::open(paramValue("SERVER NAME"), paramValue("USER NAME"),
-                             paramValue("PASSWORD"));
+                             paramValue("PASSWORD"), busyTimeout(paramValue("BUSY TIMEOUT")));
     if (m_afterConnect) {
         try {
             m_afterConnect(*this);

@@ -20,6 +20,8 @@ class Query;
 //   SERVER NAME   the database file
 //   USER NAME     the database user
 //   PASSWORD      the user's password
+//   BUSY TIMEOUT  milliseconds a statement waits for another session's lock
+//                 on the file (5000 when missing or not a whole number)
 // Other parameters are kept for whoever reads them (paramValue()).
 class ERPDB_EXPORT Database {
 public:

@@ -32,6 +32,12 @@ constexpr MessageRule messageRules[] = {
     {"table ", 955, "name is already used by an existing object: %s"},
 };
 
+// Another session kept its lock on the database file for longer than the
+// busy timeout.
+constexpr std::string_view busyText =
+    "resource busy and acquire with NOWAIT specified or timeout expired: the database is busy "
+    "(another session kept it locked)";
+
 // SQLite result codes without a more telling message.
 struct CodeRule {
     int resultCode;
@@ -40,8 +46,8 @@ struct CodeRule {
 };
 
 constexpr CodeRule codeRules[] = {
-    {SQLITE_BUSY, 54, "resource busy and acquire with NOWAIT specified or timeout expired"},
-    {SQLITE_LOCKED, 54, "resource busy and acquire with NOWAIT specified or timeout expired"},
+    {SQLITE_BUSY, 54, busyText},
+    {SQLITE_LOCKED, 54, busyText},
     {SQLITE_READONLY, 16000, "database open for read-only access"},
     {SQLITE_CANTOPEN, 12154, "TNS:could not resolve the connect identifier specified"},
     {SQLITE_NOTADB, 1157, "cannot identify/lock data file"},

@@ -53,8 +53,8 @@ enum class RunResult { Sent, NothingToPrint };
 // through it; it shows nothing itself. The queries are the caller's: the
 // detail keeps its statement and the summary its rows until the next run or
 // close(), while the detail's rows are read only as long as the report is
-// being made (an unfinished read would keep other connections from writing
-// to the database file).
+// being made (an unfinished read keeps its snapshot of the database file,
+// and the file's write-ahead log cannot be folded back past it).
 class ShippingRun {
 public:
     ShippingRun(ShippingLayouts &layouts, erpdb::Query &detail, erpdb::Query &summary);

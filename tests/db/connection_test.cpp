@@ -127,7 +127,8 @@ TEST(ErrorMapping, SqliteErrorsBecomeTheClosestOracleError)
         {SQLITE_ERROR, "near \"FORM\": syntax error",
          "ORA-00900: invalid SQL statement: near \"FORM\": syntax error"},
         {SQLITE_BUSY, "database is locked",
-         "ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired"},
+         "ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired: the "
+         "database is busy (another session kept it locked)"},
         // Texts raised by Oracle built-ins and routines keep code and text.
         {SQLITE_ERROR, "ORA-01722: invalid number", "ORA-01722: invalid number"},
         {SQLITE_ERROR, "ORA-20001: Empresa não permitida", "ORA-20001: Empresa não permitida"},

@@ -1,7 +1,7 @@
 -- Readable messages for the Oracle errors users meet most often.
 INSERT INTO "KELDA.MENSAGEM_ERRO" (CODIGO_ERRO, MENSAGEM) VALUES
 (1, 'Registro já cadastrado: já existe um registro com esta chave.'),
-(54, 'O registro está sendo alterado por outro usuário. Tente novamente em alguns instantes.'),
+(54, 'O banco de dados está ocupado por outro usuário. Tente novamente em alguns instantes.'),
 (60, 'Conflito de acesso simultâneo (deadlock). A operação foi desfeita; tente novamente.'),
 (904, 'Coluna inexistente no banco de dados. Verifique se o sistema está atualizado.'),
 (942, 'Tabela ou visão inexistente, ou sem permissão de acesso. Verifique se o sistema está atualizado.'),

@@ -67,6 +67,10 @@ TEST(MensagemErro, ReadableMessageFromTheRawText)
         {"null stays null", Variant::null(), Variant::null()},
         {"common code from the table", "ORA-00001: unique constraint (KELDA_VEN.PK) violated",
          "Registro já cadastrado: já existe um registro com esta chave."},
+        {"the database stayed busy",
+         "ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired: the "
+         "database is busy (another session kept it locked)",
+         "O banco de dados está ocupado por outro usuário. Tente novamente em alguns instantes."},
         {"code after a driver's preamble", "General SQL error.\nORA-01017: invalid username",
          "Usuário ou senha inválidos."},
         {"application error: its own text without the call stack",
