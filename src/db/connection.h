@@ -80,6 +80,9 @@ private:
     sqlite3 *m_db = nullptr;
     const void *m_handle = nullptr;
     Session m_session;
+    // What the translations of this connection know of its tables, kept
+    // between them.
+    std::unique_ptr<oracle::SqliteCatalog> m_catalog;
     std::map<std::string, std::shared_ptr<const oracle::Translation>> m_cache;
 };
 

@@ -70,7 +70,7 @@ double Cursor::asDateTime(int column) const
     const std::string_view stored = text(column);
     if (stored.empty())
         return 0;
-    if (const auto days = storedDateDays(stored))
+    if (const auto days = isoTextDayCount(stored))
         return *days;
     return value(column).toDateTime();
 }
