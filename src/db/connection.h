@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 struct sqlite3;
 
@@ -83,7 +84,9 @@ private:
     // What the translations of this connection know of its tables, kept
     // between them.
     std::unique_ptr<oracle::SqliteCatalog> m_catalog;
-    std::map<std::string, std::shared_ptr<const oracle::Translation>> m_cache;
+    // By text and parameter types. Hashed: texts of one base statement share
+    // kilobytes of prefix, which an ordered map compares again at every step.
+    std::unordered_map<std::string, std::shared_ptr<const oracle::Translation>> m_cache;
 };
 
 } // namespace erpdb
