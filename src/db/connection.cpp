@@ -187,8 +187,8 @@ Connection::translate(const std::string &oracleSql,
     if (const auto it = m_cache.find(key); it != m_cache.end())
         return it->second;
     // One read of the schema versions per miss: a table changed by this or
-    // another connection is read anew, and translations made against the old
-    // schema are not handed out again.
+    // another connection is read anew, and the translations made before the
+    // change are dropped.
     if (m_catalog->checkSchema())
         m_cache.clear();
     auto translation = std::make_shared<const oracle::Translation>(
