@@ -262,7 +262,10 @@ TEST(Cursor, TypedReadsAgreeWithVariants)
     });
     const auto connection = Connection::open(file.path(), "u", "");
     const auto cursor = connection->openCursor("SELECT N, T, DT FROM D");
-    while (cursor->next()) {
+    // A number read as text takes SQLite's text form of it.
+    for (const char *numberText : {"1.5", "", "-2"}) {
+        ASSERT_TRUE(cursor->next());
+        EXPECT_EQ(std::string(cursor->text(0)), numberText);
         const Variant n = cursor->value(0);
         EXPECT_EQ(cursor->asDouble(0), n.isNull() ? 0 : n.toDouble());
         EXPECT_EQ(cursor->isNull(0), n.isNull());
@@ -270,6 +273,7 @@ TEST(Cursor, TypedReadsAgreeWithVariants)
         EXPECT_EQ(cursor->isNull(1), cursor->value(1).isNull()) << "'' is NULL";
         EXPECT_EQ(cursor->asDateTime(2), cursor->value(2).toDateTime());
     }
+    EXPECT_FALSE(cursor->next());
     EXPECT_THROW(cursor->value(3), DatabaseError);
 }
 
