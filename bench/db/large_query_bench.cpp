@@ -2,7 +2,15 @@
 // forward-only cursor, values as Variants with DATE columns as date-times)
 // against the same query in plain SQLite on the same file.
 //
+// The baseline is plain SQLite's typed reads: the same statement on a
+// connection opened as the layer opens its own (no per-call mutex), each
+// column read once with the accessor of its stored type (sqlite3_column_int64,
+// sqlite3_column_text with its length, sqlite3_column_double), dates left as
+// their text. The layer is measured twice: with its typed reads (dates turned
+// into day counts) and with every value read as a Variant.
+//
 // usage: large_query_bench [ROWS] [FILE]   (defaults: 1000000 rows, a temp file)
+#include "bench/support/measure.h"
 #include "db/connection.h"
 #include "db/cursor.h"
 #include "db/server_hooks.h"
@@ -31,6 +39,7 @@ double cpuSeconds()
 // Best of several interleaved rounds, as the machine may be busy.
 constexpr int rounds = 5;
 constexpr double aimOverheadPercent = 20;
+constexpr double aimVariantRatio = 1.3;
 
 void exec(sqlite3 *db, const char *sql)
 {
@@ -80,7 +89,7 @@ struct Result {
 Result plain(const std::string &path)
 {
     sqlite3 *db = nullptr;
-    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     const double start = cpuSeconds();
     sqlite3_stmt *statement = nullptr;
     sqlite3_prepare_v2(db,
@@ -91,8 +100,10 @@ Result plain(const std::string &path)
     Result r{0, 0, 0};
     while (sqlite3_step(statement) == SQLITE_ROW) {
         r.checksum += static_cast<double>(sqlite3_column_int64(statement, 0));
-        r.checksum += sqlite3_column_bytes(statement, 1);
-        r.checksum += sqlite3_column_bytes(statement, 2);
+        for (int column : {1, 2}) {
+            r.checksum += sqlite3_column_text(statement, column) ? 1 : 0;
+            r.checksum += sqlite3_column_bytes(statement, column);
+        }
         r.checksum += sqlite3_column_double(statement, 3);
         ++r.rows;
     }
@@ -174,5 +185,12 @@ int main(int argc, char **argv)
                 (bestVariants / bestPlain - 1) * 100);
     std::printf("overhead of typed reads %.1f%%; aim at most %.0f%%: %s\n", overhead,
                 aimOverheadPercent, overhead <= aimOverheadPercent ? "met" : "missed");
+    const double variantRatio = bestVariants / bestPlain;
+    std::printf("Variant reads %.2fx plain SQLite's typed reads; aim at most %.1fx: %s\n",
+                variantRatio, aimVariantRatio, variantRatio <= aimVariantRatio ? "met" : "missed");
+    bench::measure("large query, typed reads through the layer", bestTyped, bestPlain, "s",
+                   bestPlain * (1 + aimOverheadPercent / 100), "within 1.2x of plain SQLite");
+    bench::measure("large query, Variant reads through the layer", bestVariants, bestPlain, "s",
+                   bestPlain * aimVariantRatio, "within 1.3x of typed SQLite reads");
     return p.rows == l.rows ? 0 : 1;
 }

@@ -147,6 +147,7 @@ void Connection::login(const std::string &path, const std::string &user,
         hooks.authenticate(m_db, user, password);
     useWriteAheadLog();
     m_session.user = upper(user);
+    m_catalog = std::make_unique<oracle::SqliteCatalog>(m_db);
     oracle::registerBuiltins(m_db, m_session);
     registerRoutineFunctions(m_db, m_session);
     if (hooks.prepareConnection)
@@ -184,6 +185,8 @@ Connection::~Connection()
         std::lock_guard lock(registryMutex);
         liveConnections().erase(m_handle);
     }
+    // The catalog's statements go before the connection they were made on.
+    m_catalog.reset();
     if (m_db)
         sqlite3_close_v2(m_db);
 }
@@ -209,8 +212,13 @@ Connection::translate(const std::string &oracleSql,
     }
     if (const auto it = m_cache.find(key); it != m_cache.end())
         return it->second;
+    // One read of the schema versions per miss: a table changed by this or
+    // another connection is read anew, and the translations made before the
+    // change are dropped.
+    if (m_catalog->checkSchema())
+        m_cache.clear();
     auto translation = std::make_shared<const oracle::Translation>(
-        oracle::translate(oracleSql, parameterTypes, oracle::SqliteCatalog(m_db)));
+        oracle::translate(oracleSql, parameterTypes, *m_catalog));
     // A SET ROLE text carries a password: it is never kept.
     if (translation->kind != oracle::Translation::Kind::SetRole) {
         if (m_cache.size() >= maxCachedTranslations)

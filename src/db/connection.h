@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 struct sqlite3;
 
@@ -96,7 +97,12 @@ private:
     const void *m_handle = nullptr;
     int m_busyTimeoutMs = defaultBusyTimeoutMs;
     Session m_session;
-    std::map<std::string, std::shared_ptr<const oracle::Translation>> m_cache;
+    // What the translations of this connection know of its tables, kept
+    // between them.
+    std::unique_ptr<oracle::SqliteCatalog> m_catalog;
+    // By text and parameter types. Hashed: texts of one base statement share
+    // kilobytes of prefix, which an ordered map compares again at every step.
+    std::unordered_map<std::string, std::shared_ptr<const oracle::Translation>> m_cache;
 };
 
 } // namespace erpdb

@@ -57,10 +57,12 @@ bool Cursor::isNull(int column) const
 std::string_view Cursor::text(int column) const
 {
     checkColumn(column);
-    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+    // One look-up of the column for both reads (see columnValue).
+    sqlite3_value *value = sqlite3_column_value(m_statement, column);
+    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(value));
     if (!text)
         return {};
-    return {text, static_cast<std::size_t>(sqlite3_column_bytes(m_statement, column))};
+    return {text, static_cast<std::size_t>(sqlite3_value_bytes(value))};
 }
 
 double Cursor::asDateTime(int column) const
@@ -70,7 +72,7 @@ double Cursor::asDateTime(int column) const
     const std::string_view stored = text(column);
     if (stored.empty())
         return 0;
-    if (const auto days = storedDateDays(stored))
+    if (const auto days = isoTextDayCount(stored))
         return *days;
     return value(column).toDateTime();
 }

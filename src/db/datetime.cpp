@@ -115,4 +115,35 @@ std::optional<CivilDateTime> parseIsoText(std::string_view text)
     return dt;
 }
 
+std::optional<double> isoTextDayCount(std::string_view text)
+{
+    const std::size_t size = text.size();
+    if (size != 10 && size != 19)
+        return std::nullopt;
+    const char *p = text.data();
+    // Two digits at p[i]; a non-digit makes it exceed 99.
+    auto pair = [p](int i) {
+        const unsigned tens = static_cast<unsigned char>(p[i]) - unsigned('0');
+        const unsigned ones = static_cast<unsigned char>(p[i + 1]) - unsigned('0');
+        return tens > 9 || ones > 9 ? 100u : tens * 10 + ones;
+    };
+    const unsigned century = pair(0), yearOfCentury = pair(2), month = pair(5), day = pair(8);
+    if (p[4] != '-' || p[7] != '-' || century > 99 || yearOfCentury > 99 || month - 1 > 11
+        || day == 0)
+        return std::nullopt;
+    const int year = static_cast<int>(century * 100 + yearOfCentury);
+    if (day > 28 && day > static_cast<unsigned>(daysInMonth(year, static_cast<int>(month))))
+        return std::nullopt;
+    unsigned seconds = 0;
+    if (size == 19) {
+        const unsigned hour = pair(11), minute = pair(14), second = pair(17);
+        if (p[10] != ' ' || p[13] != ':' || p[16] != ':' || hour > 23 || minute > 59 || second > 59)
+            return std::nullopt;
+        seconds = hour * 3600 + minute * 60 + second;
+    }
+    const long long days =
+        daysFromCivil(year, static_cast<int>(month), static_cast<int>(day)) - kEpochOffset;
+    return static_cast<double>(days) + static_cast<double>(seconds) / kSecondsPerDay;
+}
+
 } // namespace erpdb

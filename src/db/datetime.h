@@ -30,6 +30,9 @@ ERPDB_EXPORT std::string toIsoText(const CivilDateTime &dt);
 // Accepts "YYYY-MM-DD" and "YYYY-MM-DD HH:MM:SS"; nothing on any other text
 // or an impossible date.
 ERPDB_EXPORT std::optional<CivilDateTime> parseIsoText(std::string_view text);
+// The day count of a text parseIsoText accepts, read in one pass without the
+// calendar fields: what reading a DATE column costs, row after row.
+ERPDB_EXPORT std::optional<double> isoTextDayCount(std::string_view text);
 ERPDB_EXPORT bool isValidDate(int year, int month, int day);
 ERPDB_EXPORT int daysInMonth(int year, int month);
 

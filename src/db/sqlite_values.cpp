@@ -26,50 +26,7 @@ void bindText(sqlite3_stmt *statement, int index, const std::string &text)
                           SQLITE_TRANSIENT);
 }
 
-// The stored form "YYYY-MM-DD HH:MM:SS" read in one pass; anything else
-// (a date without time, an impossible date) is left to parseIsoText.
-bool readFullDate(std::string_view text, double &days)
-{
-    if (text.size() != 19 || text[4] != '-' || text[7] != '-' || text[10] != ' ' || text[13] != ':'
-        || text[16] != ':')
-        return false;
-    constexpr int positions[] = {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18};
-    int d[14];
-    for (int i = 0; i < 14; ++i) {
-        d[i] = text[static_cast<std::size_t>(positions[i])] - '0';
-        if (static_cast<unsigned>(d[i]) > 9)
-            return false;
-    }
-    CivilDateTime dt;
-    dt.year = d[0] * 1000 + d[1] * 100 + d[2] * 10 + d[3];
-    dt.month = d[4] * 10 + d[5];
-    dt.day = d[6] * 10 + d[7];
-    dt.hour = d[8] * 10 + d[9];
-    dt.minute = d[10] * 10 + d[11];
-    dt.second = d[12] * 10 + d[13];
-    if (dt.month < 1 || dt.month > 12 || dt.day < 1 || dt.day > 28 || dt.hour > 23 || dt.minute > 59
-        || dt.second > 59)
-        return false; // days 29 to 31 take the checked way
-    days = toDayCount(dt);
-    return true;
-}
-
-std::string_view columnText(sqlite3_stmt *statement, int column)
-{
-    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
-    return {text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column))};
-}
-
 } // namespace
-
-std::optional<double> storedDateDays(std::string_view text)
-{
-    if (double days = 0; readFullDate(text, days))
-        return days;
-    if (const auto dt = parseIsoText(text))
-        return toDayCount(*dt);
-    return std::nullopt;
-}
 
 void bindValue(sqlite3_stmt *statement, int index, const Variant &value)
 {
@@ -94,22 +51,27 @@ void bindValue(sqlite3_stmt *statement, int index, const Variant &value)
 
 Variant columnValue(sqlite3_stmt *statement, int column, SqlType type)
 {
-    switch (sqlite3_column_type(statement, column)) {
+    // One look-up of the column, then the value's own readers, which skip the
+    // statement checks every sqlite3_column_* call repeats. The value is read
+    // at once on the connection's only thread, as its unprotected form allows.
+    sqlite3_value *value = sqlite3_column_value(statement, column);
+    switch (sqlite3_value_type(value)) {
     case SQLITE_INTEGER: {
-        const sqlite3_int64 n = sqlite3_column_int64(statement, column);
+        const sqlite3_int64 n = sqlite3_value_int64(value);
         return type == SqlType::Date ? Variant::fromDateTime(static_cast<double>(n))
                                      : Variant(static_cast<std::int64_t>(n));
     }
     case SQLITE_FLOAT: {
-        const double x = sqlite3_column_double(statement, column);
+        const double x = sqlite3_value_double(value);
         return type == SqlType::Date ? Variant::fromDateTime(x) : Variant(x);
     }
     case SQLITE_TEXT: {
-        const std::string_view text = columnText(statement, column);
+        const std::string_view text(reinterpret_cast<const char *>(sqlite3_value_text(value)),
+                                    static_cast<std::size_t>(sqlite3_value_bytes(value)));
         if (text.empty())
             return Variant::null();
         if (type == SqlType::Date) {
-            if (const auto days = storedDateDays(text))
+            if (const auto days = isoTextDayCount(text))
                 return Variant::fromDateTime(*days);
         } else if (type == SqlType::Number) {
             // A number the column holds as text (e.g. typed into a text
@@ -122,9 +84,8 @@ Variant columnValue(sqlite3_stmt *statement, int column, SqlType type)
         return Variant(std::string(text));
     }
     case SQLITE_BLOB: {
-        const auto *data =
-            static_cast<const std::uint8_t *>(sqlite3_column_blob(statement, column));
-        const int size = sqlite3_column_bytes(statement, column);
+        const auto *data = static_cast<const std::uint8_t *>(sqlite3_value_blob(value));
+        const int size = sqlite3_value_bytes(value);
         return Variant::fromBytes(std::vector<std::uint8_t>(data, data + size));
     }
     default: return Variant::null();

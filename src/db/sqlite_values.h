@@ -3,17 +3,11 @@
 #include "sql_type.h"
 #include "variant.h"
 
-#include <optional>
-#include <string_view>
-
 struct sqlite3_context;
 struct sqlite3_stmt;
 struct sqlite3_value;
 
 namespace erpdb {
-
-// Day count of a date in its stored text form; nothing for other texts.
-std::optional<double> storedDateDays(std::string_view text);
 
 // Moves values between Variants and SQLite. Dates travel as ISO text
 // "YYYY-MM-DD HH:MM:SS"; an empty text is NULL, as in Oracle.

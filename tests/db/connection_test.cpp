@@ -81,6 +81,60 @@ TEST_F(ConnectionTest, TranslationsAreCachedByTextAndParameterTypes)
     EXPECT_EQ(m_connection->cachedTranslations(), 2u);
 }
 
+// The connection keeps what it read of its tables between translations; a
+// schema changed by another connection (or by this one outside the dialect)
+// must still be seen by the next translation.
+TEST_F(ConnectionTest, TranslationsSeeSchemaChangesMadeMeanwhile)
+{
+    sqlite3 *other = nullptr;
+    ASSERT_EQ(sqlite3_open(m_file.path().c_str(), &other), SQLITE_OK);
+    auto run = [](sqlite3 *db, const char *sql) {
+        ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK)
+            << sql << ": " << sqlite3_errmsg(db);
+    };
+    auto columnNames = [&](const std::string &sql) {
+        std::vector<std::string> names;
+        for (const auto &column : m_connection->translate(sql, {})->columns)
+            names.push_back(column.name);
+        return names;
+    };
+    auto errorOf = [](const std::shared_ptr<Connection> &connection, const std::string &sql) {
+        try {
+            connection->translate(sql, {});
+        } catch (const OraError &e) {
+            return std::string(e.what());
+        }
+        return std::string("no error");
+    };
+    const std::vector<std::string> before{"CODIGO", "NOME", "DATA", "PESO"};
+    EXPECT_EQ(columnNames("SELECT * FROM ITEM"), before);
+
+    run(other, "ALTER TABLE ITEM ADD COLUMN LOTE VARCHAR2(10)");
+    const auto lote = m_connection->translate("SELECT LOTE FROM ITEM", {});
+    ASSERT_EQ(lote->columns.size(), 1u);
+    EXPECT_EQ(lote->columns[0].type, SqlType::Text);
+    std::vector<std::string> after = before;
+    after.push_back("LOTE");
+    EXPECT_EQ(columnNames("SELECT * FROM ITEM"), after) << "the older translation is not kept";
+
+    // A table this connection found missing, then created elsewhere.
+    EXPECT_NE(errorOf(m_connection, "SELECT X FROM NOVA").find("ORA-00942"), std::string::npos);
+    run(other, "CREATE TABLE NOVA (X DATE)");
+    EXPECT_EQ(m_connection->translate("SELECT X FROM NOVA", {})->columns[0].type, SqlType::Date);
+
+    // A temporary table of the connection itself hides the file's table.
+    run(m_connection->sqlite(), "CREATE TEMP TABLE NOVA (X NUMBER)");
+    EXPECT_EQ(m_connection->translate("SELECT X FROM NOVA WHERE 1 = 1", {})->columns[0].type,
+              SqlType::Number);
+
+    run(other, "DROP TABLE ITEM");
+    const std::string dropped = "SELECT NOME FROM ITEM WHERE CODIGO = 2";
+    const auto fresh = Connection::open(m_file.path(), "tester", "");
+    EXPECT_EQ(errorOf(m_connection, dropped), errorOf(fresh, dropped));
+    EXPECT_NE(errorOf(m_connection, dropped).find("ORA-00942"), std::string::npos);
+    sqlite3_close(other);
+}
+
 TEST_F(ConnectionTest, SetRoleGoesToTheServerSideAndIsNeverCached)
 {
     EXPECT_THROW(m_connection->execute("SET ROLE KELDA_USER IDENTIFIED BY S3CR3T"), OraError)
@@ -209,7 +263,10 @@ TEST(Cursor, TypedReadsAgreeWithVariants)
     });
     const auto connection = Connection::open(file.path(), "u", "");
     const auto cursor = connection->openCursor("SELECT N, T, DT FROM D");
-    while (cursor->next()) {
+    // A number read as text takes SQLite's text form of it.
+    for (const char *numberText : {"1.5", "", "-2"}) {
+        ASSERT_TRUE(cursor->next());
+        EXPECT_EQ(std::string(cursor->text(0)), numberText);
         const Variant n = cursor->value(0);
         EXPECT_EQ(cursor->asDouble(0), n.isNull() ? 0 : n.toDouble());
         EXPECT_EQ(cursor->isNull(0), n.isNull());
@@ -217,6 +274,7 @@ TEST(Cursor, TypedReadsAgreeWithVariants)
         EXPECT_EQ(cursor->isNull(1), cursor->value(1).isNull()) << "'' is NULL";
         EXPECT_EQ(cursor->asDateTime(2), cursor->value(2).toDateTime());
     }
+    EXPECT_FALSE(cursor->next());
     EXPECT_THROW(cursor->value(3), DatabaseError);
 }
 

@@ -53,3 +53,52 @@ TEST(IsoText, ParsesOnlyWellFormedDates)
                             "2026-12-15T08:30:05", "2026-12-1"})
         EXPECT_FALSE(erpdb::parseIsoText(bad)) << bad;
 }
+
+// The one-pass reader of stored dates must agree with the general parser on
+// every text, accepted or not.
+TEST(IsoText, DayCountAgreesWithTheCalendarParse)
+{
+    for (const char *text : {"2026-12-15",
+                             "2026-12-15 08:30:05",
+                             "1899-12-30 00:00:00",
+                             "1899-12-29 06:00:00",
+                             "2024-02-29",
+                             "2024-02-29 23:59:59",
+                             "2000-02-29",
+                             "2023-02-29",
+                             "1900-02-29",
+                             "2026-04-31",
+                             "2026-01-31 00:00:01",
+                             "2026-12-31 23:59:59",
+                             "0001-01-01",
+                             "0001-01-01 00:00:00",
+                             "0000-02-29",
+                             "9999-12-31 23:59:59",
+                             "2026-00-10",
+                             "2026-13-01",
+                             "2026-12-00",
+                             "2026-12-15 24:00:00",
+                             "2026-12-15 23:60:00",
+                             "2026-12-15 23:59:60",
+                             "2026-12-15T08:30:05",
+                             "2026-12-15 08:30",
+                             "2026-12-1",
+                             "2026-12-15 ",
+                             "20261215",
+                             "2026/12/15",
+                             "15/12/2026",
+                             "2026-1a-15",
+                             "-026-12-15",
+                             "2026-12-15 08:30:5x",
+                             "2026-12-15\n08:30:05",
+                             "",
+                             "abcdefghij"}) {
+        const auto calendar = erpdb::parseIsoText(text);
+        const auto days = erpdb::isoTextDayCount(text);
+        ASSERT_EQ(days.has_value(), calendar.has_value()) << text;
+        if (days) {
+            EXPECT_EQ(*days, erpdb::toDayCount(*calendar)) << text;
+        }
+    }
+    EXPECT_EQ(erpdb::isoTextDayCount("2026-12-15 12:00:00"), 46371.5);
+}

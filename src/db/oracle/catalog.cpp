@@ -54,15 +54,22 @@ std::pair<int, int> SqliteCatalog::schemaVersions() const
             read(m_tempVersion, "PRAGMA temp.schema_version")};
 }
 
+bool SqliteCatalog::checkSchema() const
+{
+    m_checked = true;
+    const std::pair<int, int> versions = schemaVersions();
+    if (versions == m_cachedVersions && versions.first >= 0 && versions.second >= 0)
+        return false;
+    m_cache.clear();
+    m_cachedVersions = versions;
+    return true;
+}
+
 std::optional<std::vector<ColumnInfo>>
 SqliteCatalog::columns(const std::string &qualifiedName) const
 {
-    // Column lists are kept until a schema of the connection changes.
-    std::pair<int, int> versions = schemaVersions();
-    if (versions != m_cachedVersions || versions.first < 0) {
-        m_cache.clear();
-        m_cachedVersions = versions;
-    }
+    if (!m_checked)
+        checkSchema();
     auto cached = m_cache.find(qualifiedName);
     if (cached != m_cache.end())
         return cached->second;
