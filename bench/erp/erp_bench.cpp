@@ -6,7 +6,8 @@
 // Last, the plan SQLite chooses for the detail and summary statements of
 // each of the six base texts, for one load and for one month, with the
 // automatic indexes SQLite builds for them: a plan that scans the box table
-// makes the benchmark fail (exit status 1).
+// makes the benchmark fail (exit status 1). Query times are CPU time of the
+// thread.
 #include "db/database.h"
 #include "db/datetime.h"
 #include "db/erp/demo_data.h"
@@ -19,6 +20,7 @@
 #include "platform/ui/date_format.h"
 #include "shipping/run_assembly.h"
 
+#include "support/cpu_clock.h"
 #include "support/measure.h"
 
 #include <algorithm>
@@ -136,7 +138,7 @@ double median(std::vector<double> values)
 double sqliteMs(sqlite3 *db, const oracle::SqliteStatement &statement, const Query &q,
                 std::size_t &rows)
 {
-    const auto start = Clock::now();
+    const double start = bench::cpuMs();
     sqlite3_stmt *stmt = nullptr;
     sqlite3_prepare_v2(db, statement.sql.c_str(), -1, &stmt, nullptr);
     bindAll(stmt, statement, q);
@@ -148,20 +150,20 @@ double sqliteMs(sqlite3 *db, const oracle::SqliteStatement &statement, const Que
         ++rows;
     }
     sqlite3_finalize(stmt);
-    return seconds(start) * 1000;
+    return bench::cpuMs() - start;
 }
 
 // The database layer: the statement and typed parameters set on a query,
 // opened (every row read), as the report's datasets are.
 double layerMs(const shipping::Statement &statement, std::size_t &rows)
 {
-    const auto start = Clock::now();
+    const double start = bench::cpuMs();
     erpdb::Query query;
     query.setDatabaseName("Data_Base");
     statement.applyTo(query);
     query.open();
     rows = static_cast<std::size_t>(query.recordCount());
-    return seconds(start) * 1000;
+    return bench::cpuMs() - start;
 }
 
 struct Run {
@@ -180,9 +182,9 @@ void timeRun(erp::test::OracleRunner &runner, const Run &run)
     std::vector<Query> queries;
     std::vector<oracle::SqliteStatement> statements;
     for (int i = 0; i <= runs; ++i) {
-        auto start = Clock::now();
+        double start = bench::cpuMs();
         plan = shipping::assembleRun(run.state).plan;
-        const double assembled = seconds(start) * 1000;
+        const double assembled = bench::cpuMs() - start;
         const double detail = layerMs(plan.detail, detailRows);
         const double opened = detail + layerMs(plan.summary, summaryRows);
         if (queries.empty()) {
