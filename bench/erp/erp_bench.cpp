@@ -2,8 +2,12 @@
 // shipping report's runs on that file, analytical and synthetic, for one load
 // and for one month of one company: the query assembly, then the detail and
 // the slaughter summary opened through the database layer, beside SQLite
-// alone stepping the same translated statements and reading every column,
-// with the plan SQLite chose for each detail statement.
+// alone stepping the same translated statements and reading every column.
+// Last, the plan SQLite chooses for the detail and summary statements of
+// each of the six base texts, for one load and for one month, with the
+// automatic indexes SQLite builds for them: a plan that scans the box table
+// makes the benchmark fail (exit status 1). Query times are CPU time of the
+// thread.
 #include "db/database.h"
 #include "db/datetime.h"
 #include "db/erp/demo_data.h"
@@ -16,12 +20,16 @@
 #include "platform/ui/date_format.h"
 #include "shipping/run_assembly.h"
 
+#include "support/cpu_clock.h"
+#include "support/measure.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <regex>
 #include <string>
 
 using namespace erpdb;
@@ -67,21 +75,55 @@ void bindAll(sqlite3_stmt *stmt, const oracle::SqliteStatement &statement, const
     }
 }
 
-bool printPlan(sqlite3 *db, const oracle::SqliteStatement &statement, const Query &q)
+// The names the box table goes by in a translated statement: its own and
+// its aliases.
+std::vector<std::string> boxTableNames(const std::string &sql)
+{
+    std::vector<std::string> names{"KELDA_VEN.ITEM_PEDIDO_LOTE"};
+    static const std::regex alias(R"re("KELDA_VEN\.ITEM_PEDIDO_LOTE"\s+(?:AS\s+)?"?(\w+))re",
+                                  std::regex::icase);
+    for (std::sregex_iterator it(sql.begin(), sql.end(), alias), end; it != end; ++it) {
+        const std::string name = (*it)[1];
+        if (name != "ON" && name != "WHERE" && name != "JOIN" && name != "LEFT" && name != "INNER")
+            names.push_back(name);
+    }
+    return names;
+}
+
+struct PlanCheck {
+    int boxScans = 0;
+    int automaticIndexes = 0;
+};
+
+// Prints SQLite's plan for the statement with the run's parameters; counts
+// the scans of the box table and the automatic indexes.
+PlanCheck printPlan(sqlite3 *db, const oracle::SqliteStatement &statement, const Query &q)
 {
     sqlite3_stmt *stmt = nullptr;
-    sqlite3_prepare_v2(db, ("EXPLAIN QUERY PLAN " + statement.sql).c_str(), -1, &stmt, nullptr);
+    if (sqlite3_prepare_v2(db, ("EXPLAIN QUERY PLAN " + statement.sql).c_str(), -1, &stmt, nullptr)
+        != SQLITE_OK) {
+        std::fprintf(stderr, "no plan for %s: %s\n", q.name.c_str(), sqlite3_errmsg(db));
+        std::exit(1);
+    }
     bindAll(stmt, statement, q);
-    bool boxScan = false;
+    const std::vector<std::string> boxNames = boxTableNames(statement.sql);
+    PlanCheck check;
     while (sqlite3_step(stmt) == SQLITE_ROW) {
         const std::string detail = reinterpret_cast<const char *>(sqlite3_column_text(stmt, 3));
-        std::printf("    %s\n", detail.c_str());
-        if (detail.rfind("SCAN IPL", 0) == 0
-            || detail.rfind("SCAN KELDA_VEN.ITEM_PEDIDO_LOTE", 0) == 0)
-            boxScan = true;
+        bool boxScan = false;
+        for (const std::string &name : boxNames)
+            if (detail == "SCAN " + name || detail.rfind("SCAN " + name + " ", 0) == 0)
+                boxScan = true;
+        const bool automatic = detail.find("AUTOMATIC") != std::string::npos;
+        check.boxScans += boxScan;
+        check.automaticIndexes += automatic;
+        std::printf("    %s%s\n", detail.c_str(),
+                    boxScan     ? "   <- SCANS THE BOX TABLE"
+                    : automatic ? "   <- automatic index"
+                                : "");
     }
     sqlite3_finalize(stmt);
-    return boxScan;
+    return check;
 }
 
 constexpr int runs = 5;
@@ -96,7 +138,7 @@ double median(std::vector<double> values)
 double sqliteMs(sqlite3 *db, const oracle::SqliteStatement &statement, const Query &q,
                 std::size_t &rows)
 {
-    const auto start = Clock::now();
+    const double start = bench::cpuMs();
     sqlite3_stmt *stmt = nullptr;
     sqlite3_prepare_v2(db, statement.sql.c_str(), -1, &stmt, nullptr);
     bindAll(stmt, statement, q);
@@ -108,20 +150,20 @@ double sqliteMs(sqlite3 *db, const oracle::SqliteStatement &statement, const Que
         ++rows;
     }
     sqlite3_finalize(stmt);
-    return seconds(start) * 1000;
+    return bench::cpuMs() - start;
 }
 
 // The database layer: the statement and typed parameters set on a query,
 // opened (every row read), as the report's datasets are.
 double layerMs(const shipping::Statement &statement, std::size_t &rows)
 {
-    const auto start = Clock::now();
+    const double start = bench::cpuMs();
     erpdb::Query query;
     query.setDatabaseName("Data_Base");
     statement.applyTo(query);
     query.open();
     rows = static_cast<std::size_t>(query.recordCount());
-    return seconds(start) * 1000;
+    return bench::cpuMs() - start;
 }
 
 struct Run {
@@ -140,9 +182,9 @@ void timeRun(erp::test::OracleRunner &runner, const Run &run)
     std::vector<Query> queries;
     std::vector<oracle::SqliteStatement> statements;
     for (int i = 0; i <= runs; ++i) {
-        auto start = Clock::now();
+        double start = bench::cpuMs();
         plan = shipping::assembleRun(run.state).plan;
-        const double assembled = seconds(start) * 1000;
+        const double assembled = bench::cpuMs() - start;
         const double detail = layerMs(plan.detail, detailRows);
         const double opened = detail + layerMs(plan.summary, summaryRows);
         if (queries.empty()) {
@@ -171,8 +213,27 @@ void timeRun(erp::test::OracleRunner &runner, const Run &run)
                 run.name.c_str(), detailRows, summaryRows, median(assembly), layerMedian,
                 sqliteMedian, layerMedian / sqliteMedian, median(detailLayer), median(detailAlone),
                 median(detailLayer) / median(detailAlone));
-    const bool boxScan = printPlan(runner.db(), statements.front(), queries.front());
-    std::printf("    full scan of the box table: %s\n", boxScan ? "YES" : "no");
+    bench::measure(run.name + ": detail and summary read through the layer", layerMedian,
+                   sqliteMedian, "ms", bench::none, "");
+}
+
+// The plans of one run's detail and summary statements.
+PlanCheck checkPlans(sqlite3 *db, const std::string &name, const shipping::FilterState &state)
+{
+    const shipping::RunPlan plan = shipping::assembleRun(state).plan;
+    PlanCheck total;
+    for (const auto &[what, statement] :
+         {std::pair{"detail", &plan.detail}, std::pair{"summary", &plan.summary}}) {
+        const Query q{name + ", " + what, statement->text(), statement->values()};
+        const auto translated =
+            oracle::translate(q.sql, parameterTypes(q), oracle::SqliteCatalog(db))
+                .statements.front();
+        std::printf("  %s (%s):\n", q.name.c_str(), plan.base->name);
+        const PlanCheck check = printPlan(db, translated, q);
+        total.boxScans += check.boxScans;
+        total.automaticIndexes += check.automaticIndexes;
+    }
+    return total;
 }
 
 } // namespace
@@ -242,7 +303,48 @@ int main(int argc, char **argv)
     }
     for (const auto &run : plans)
         timeRun(runner, run);
+
+    // Every base text: the report type, the company's order-entry filter
+    // (by region or by team) and, in the synthetic report, the traceability
+    // code instead of the validity.
+    struct BaseChoice {
+        shipping::ReportType type;
+        const char *mode;
+        bool traceability;
+    };
+    const BaseChoice bases[] = {
+        {shipping::ReportType::Analitico, "R", false}, {shipping::ReportType::Analitico, "", false},
+        {shipping::ReportType::Sintetico, "R", false}, {shipping::ReportType::Sintetico, "", false},
+        {shipping::ReportType::Sintetico, "R", true},  {shipping::ReportType::Sintetico, "", true},
+    };
+    std::printf("\nquery plans, every base text, one load and one month:\n");
+    PlanCheck all;
+    for (const BaseChoice &base : bases) {
+        shipping::FilterState s = state(base.type);
+        s.filtroDigitacaoPedido = QString::fromLatin1(base.mode);
+        s.codRastreabilidade = base.traceability;
+        const std::string name =
+            std::string(base.type == shipping::ReportType::Analitico ? "analytical" : "synthetic")
+            + (*base.mode ? ", by region" : ", by team")
+            + (base.traceability ? ", traceability" : "");
+        shipping::FilterState load = s;
+        load.romaneio = {true, loadNumber, {}};
+        shipping::FilterState month = s;
+        month.faturamento = {true, ui::dayCountToDateTime(monthStart),
+                             ui::dayCountToDateTime(std::floor(last))};
+        for (const auto &[when, runState] : {std::pair{"one load", &load}, {"one month", &month}}) {
+            const PlanCheck check = checkPlans(runner.db(), name + ", " + when, *runState);
+            all.boxScans += check.boxScans;
+            all.automaticIndexes += check.automaticIndexes;
+        }
+    }
+    std::printf("scans of the box table: %d; automatic indexes: %d\n", all.boxScans,
+                all.automaticIndexes);
+    bench::measure("query plans: scans of the box table", all.boxScans, bench::none, "plans", 0,
+                   "none: every base text finds its boxes by index");
+    bench::measure("query plans: automatic indexes built", all.automaticIndexes, bench::none,
+                   "plans", bench::none, "");
     database.detachHandle();
     erpdb_close(handle);
-    return 0;
+    return all.boxScans == 0 ? 0 : 1;
 }

@@ -6,7 +6,10 @@
 // to 1,000,000 rows, each size in a child process of its own, beside the
 // direct writer's.
 //
-//   xlsx_export_bench                    all measurements
+//   xlsx_export_bench [FILE [ROWS]]      all measurements; FILE a demo database
+//                                        of 100,000 boxes (made and removed
+//                                        when not given), ROWS the largest
+//                                        memory run (default 1,000,000)
 //   xlsx_export_bench memory ROWS MODE   one child run (MODE export|direct);
 //                                        prints the peak memory in kB
 #include "db/database.h"
@@ -19,6 +22,8 @@
 #include "forms/sheet_export.h"
 #include "platform/ui/form.h"
 #include "platform/ui/testing/recorders.h"
+
+#include "support/measure.h"
 
 #include <QApplication>
 #include <QProcess>
@@ -243,11 +248,13 @@ long childPeak(const QString &program, long rows, const char *mode)
     return child.readAllStandardOutput().trimmed().toLong();
 }
 
-int timing(const QString &program)
+int timing(const QString &program, const std::string &givenDb, long largestRows)
 {
-    const std::string dbPath = tempPath("xlsx-bench-db");
-    std::filesystem::remove(dbPath);
-    erpdb::erp::createDemoDatabase(dbPath, {kRows, 1, erpdb::erp::PasswordCost::Minimum});
+    const std::string dbPath = givenDb.empty() ? tempPath("xlsx-bench-db") : givenDb;
+    if (givenDb.empty()) {
+        std::filesystem::remove(dbPath);
+        erpdb::erp::createDemoDatabase(dbPath, {kRows, 1, erpdb::erp::PasswordCost::Minimum});
+    }
     char *error = nullptr;
     erpdb_conn *connection = erpdb_open(dbPath.c_str(), erpdb::erp::demo::managerUser,
                                         erpdb::erp::demo::managerPassword, &error);
@@ -292,6 +299,10 @@ int timing(const QString &program)
         std::printf("  exportar_excel2         %7.3f s  %10.0f cells/s\n", exportBest,
                     double(cells) / exportBest);
         std::printf("  ratio %.2f (aim: at most %.1f)\n", exportBest / directBest, kAimRatio);
+        bench::measure("XLSX export of " + std::to_string(query.recordCount()) + " x "
+                           + std::to_string(query.fieldCount()),
+                       exportBest * 1000, directBest * 1000, "ms", kAimRatio * directBest * 1000,
+                       "within 1.3x of libxlsxwriter alone");
         std::printf("  files: %ld kB exported, %ld kB direct\n",
                     long(std::filesystem::file_size(exportPath) / 1024),
                     long(std::filesystem::file_size(directPath) / 1024));
@@ -300,13 +311,24 @@ int timing(const QString &program)
     }
     database.detachHandle();
     erpdb_close(connection);
-    std::filesystem::remove(dbPath);
+    if (givenDb.empty())
+        std::filesystem::remove(dbPath);
 
     std::printf("peak memory, %d columns of generated records (kB, own process each)\n", kColumns);
     std::printf("  %9s %12s %12s\n", "rows", "export", "direct");
-    for (long rows : {10000L, 100000L, 1000000L})
-        std::printf("  %9ld %12ld %12ld\n", rows, childPeak(program, rows, "export"),
-                    childPeak(program, rows, "direct"));
+    long smallestPeak = 0, largestPeak = 0, largestDirect = 0;
+    for (long rows : {10000L, largestRows}) {
+        const long exported = childPeak(program, rows, "export");
+        const long direct = childPeak(program, rows, "direct");
+        std::printf("  %9ld %12ld %12ld\n", rows, exported, direct);
+        (rows == 10000L ? smallestPeak : largestPeak) = exported;
+        largestDirect = direct;
+    }
+    // Flat: the largest run holds about what the smallest one does.
+    bench::measure("XLSX export of " + std::to_string(largestRows) + " x 30, peak memory",
+                   double(largestPeak) / 1024, double(largestDirect) / 1024, "MB",
+                   1.2 * double(smallestPeak) / 1024,
+                   "flat: within 1.2x of the 10000-row export's peak");
     return 0;
 }
 
@@ -318,5 +340,6 @@ int main(int argc, char **argv)
         return memoryRun(std::atol(argv[2]), argv[3]);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    return timing(QCoreApplication::applicationFilePath());
+    return timing(QCoreApplication::applicationFilePath(), argc > 1 ? argv[1] : "",
+                  argc > 2 ? std::atol(argv[2]) : 1000000L);
 }

@@ -4,7 +4,8 @@
 // translated statement on the same connection; and the heap the open window
 // holds for a small and a large result.
 //
-// usage: lookup_bench [BOXES]   (default 100000; the database is made in /tmp)
+// usage: lookup_bench [BOXES] [FILE]   (default 100000 boxes; without FILE the
+//        database is made in /tmp, and a FILE that does not exist is made)
 #include "lookups/tf_pesquisaglobal5.h"
 
 #include "forms/query_table_model.h"
@@ -16,6 +17,8 @@
 #include "db/erp/demo_data.h"
 #include "db/erp/demo_settings.h"
 #include "db/erpdb.h"
+
+#include "support/measure.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -160,7 +163,8 @@ int main(int argc, char **argv)
     const long boxes = argc > 1 ? std::atol(argv[1]) : 100000;
     QApplication app(argc, argv);
 
-    const std::string path = "/tmp/lookup_bench_" + std::to_string(boxes) + ".db";
+    const std::string path =
+        argc > 2 ? argv[2] : "/tmp/lookup_bench_" + std::to_string(boxes) + ".db";
     if (!std::filesystem::exists(path)) {
         std::printf("creating %s with %ld boxes...\n", path.c_str(), boxes);
         erpdb::erp::createDemoDatabase(path, {boxes, 1, erpdb::erp::PasswordCost::Minimum});
@@ -236,6 +240,12 @@ int main(int argc, char **argv)
             std::printf(
                 "  \"Contendo\" search            %8.2f ms   SQLite %8.3f ms   ratio %6.1f\n",
                 search, sqliteSearch, search / sqliteSearch);
+        const std::string name = std::string("lookup, ") + statement.name;
+        bench::measure(name + ": window shown with first screen", shown, sqliteOpen, "ms",
+                       bench::none, "");
+        if (sqliteSearch < 1e9)
+            bench::measure(name + ": \"Contendo\" search", search, sqliteSearch, "ms", bench::none,
+                           "");
     }
     std::printf("(the window's time includes building, showing and painting it; a search reads "
                 "and formats up to %d rows for the grid)\n",
@@ -250,6 +260,9 @@ int main(int argc, char **argv)
                 "(ratio %.2f)\n",
                 small.heapShown / 1024, large.heapShown / 1024,
                 double(large.heapShown) / double(std::max<std::size_t>(1, small.heapShown)));
+    bench::measure("lookup: heap held by the open window, all rows (baseline 1/100 of them)",
+                   double(large.heapShown) / 1024, double(small.heapShown) / 1024, "KiB",
+                   bench::none, "");
 
     database.detachHandle();
     erpdb_close(handle);

@@ -1,10 +1,18 @@
 // The shipping run on a demo database of a million boxes, as the user meets
 // it: from the click (checks, assembly, detail opened, slaughter summary,
 // switches) to the first page shown in the viewer, for one load and for one
-// month of company 1, in both reports. The baseline is SQLite alone
-// returning the first row of the same translated detail statement (prepare,
-// bind, one step), measured in the same run. Last, the whole month to a PDF
-// file, and the process's peak memory after each stage.
+// month of company 1, in both reports, with the page really painted in a
+// shown viewer. The baseline is SQLite alone returning the first row of the
+// same translated detail statement (prepare, bind, one step), measured in
+// the same run. Then each run to a whole PDF file beside SQLite alone
+// reading every row of the detail statement, with pages per second and the
+// process's peak memory. Times are CPU time of the thread.
+//
+//   shipping_run_bench [FILE] [--boxes N] [--reuse] [--one-load-statement]
+//
+// --one-load-statement prints the load's number, then the one-load
+// analytical detail statement's parameters (one `NAME=VALUE:type` line
+// each), a blank line and the statement, for `erpdb sql`, and exits.
 #include "shipping/shipping_layouts.h"
 #include "shipping/shipping_run.h"
 
@@ -21,7 +29,14 @@
 #include "db/oracle/translator.h"
 #include "db/query.h"
 
+#include "support/cpu_clock.h"
+#include "support/first_paint.h"
+#include "support/measure.h"
+
 #include <QApplication>
+#include <QFile>
+#include <QRegularExpression>
+#include <QScrollArea>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
@@ -44,6 +59,11 @@ constexpr int runs = 5;
 double msSince(Clock::time_point since)
 {
     return std::chrono::duration<double, std::milli>(Clock::now() - since).count();
+}
+
+double cpuMsSince(double since)
+{
+    return bench::cpuMs() - since;
 }
 
 double median(std::vector<double> values)
@@ -73,8 +93,9 @@ void execOrDie(erpdb_conn *handle, const char *sql)
 }
 
 // SQLite alone: the detail statement as the layer translates it, prepared,
-// bound and stepped to its first row.
-double sqliteFirstRowMs(sqlite3 *db, const shipping::Statement &detail)
+// bound and stepped to its first row, or through every row reading every
+// column.
+double sqliteMs(sqlite3 *db, const shipping::Statement &detail, bool everyRow)
 {
     std::map<std::string, erpdb::SqlType> types;
     const auto values = detail.values();
@@ -85,7 +106,7 @@ double sqliteFirstRowMs(sqlite3 *db, const shipping::Statement &detail)
     const auto statement =
         erpdb::oracle::translate(detail.text(), types, erpdb::oracle::SqliteCatalog(db))
             .statements.front();
-    const auto start = Clock::now();
+    const double start = bench::cpuMs();
     sqlite3_stmt *stmt = nullptr;
     sqlite3_prepare_v2(db, statement.sql.c_str(), -1, &stmt, nullptr);
     for (std::size_t i = 0; i < statement.parameters.size(); ++i) {
@@ -100,9 +121,16 @@ double sqliteFirstRowMs(sqlite3 *db, const shipping::Statement &detail)
             sqlite3_bind_text(stmt, index, v.toString().c_str(), -1, SQLITE_TRANSIENT);
         }
     }
-    const int rc = sqlite3_step(stmt);
-    const double ms = msSince(start);
-    if (rc != SQLITE_ROW)
+    int rc = sqlite3_step(stmt);
+    const int firstRc = rc;
+    const int columns = sqlite3_column_count(stmt);
+    while (everyRow && rc == SQLITE_ROW) {
+        for (int c = 0; c < columns; ++c)
+            sqlite3_column_value(stmt, c);
+        rc = sqlite3_step(stmt);
+    }
+    const double ms = cpuMsSince(start);
+    if (firstRc != SQLITE_ROW)
         std::printf("    SQLite alone found no row (%s)\n", sqlite3_errmsg(db));
     sqlite3_finalize(stmt);
     return ms;
@@ -120,42 +148,83 @@ struct Bench {
     erpdb::Query summary;
     shipping::ShippingRun run{layouts, detail, summary};
     rpt::Viewer viewer;
+    std::unique_ptr<bench::PaintWatch> paints;
 
     Bench()
     {
         detail.setDatabaseName("Data_Base");
         summary.setDatabaseName("Data_Base");
         viewer.resize(1000, 800);
+        bench::showExposed(viewer);
+        paints = std::make_unique<bench::PaintWatch>(viewer.scrollBox()->widget());
     }
 
     // Click to first page: what B_ImprimeClick does before the preview
-    // window waits for the user, with the viewer showing page 1.
-    double clickToFirstPageMs(shipping::FilterState s, int &pages)
+    // window waits for the user, until the viewer has painted page 1.
+    double clickToFirstPageMs(shipping::FilterState s)
     {
-        const auto start = Clock::now();
+        const double start = bench::cpuMs();
         state = std::move(s);
         shipping::RunOutput output;
         output.preview = [&](rpt::Report &report) {
             viewer.setReport(&report);
+            paints->reset();
             report.print();
-            pages = viewer.pageCount();
+            paints->waitForPaint();
+            if (!viewer.currentPage()) {
+                std::fprintf(stderr, "the viewer shows no page\n");
+                std::exit(1);
+            }
         };
-        if (const auto stop = shipping::runToOutput(run, state, output))
-            std::printf("    stopped: %s\n", stop->toStdString().c_str());
-        return msSince(start);
+        stopUnlessSent(shipping::runToOutput(run, state, output));
+        const double ms = cpuMsSince(start);
+        viewer.setReport(nullptr);
+        return ms;
     }
 
-    double monthToPdfMs(shipping::FilterState s, const QString &file)
+    double toPdfMs(shipping::FilterState s, const QString &file)
     {
-        const auto start = Clock::now();
+        const double start = bench::cpuMs();
         state = std::move(s);
         shipping::RunOutput output;
         output.device = shipping::RunOutput::Device::PdfFile;
         output.fileName = file;
-        shipping::runToOutput(run, state, output);
-        return msSince(start);
+        stopUnlessSent(shipping::runToOutput(run, state, output));
+        return cpuMsSince(start);
+    }
+
+    static void stopUnlessSent(const std::optional<QString> &stop)
+    {
+        if (stop) {
+            std::fprintf(stderr, "the run stopped: %s\n", stop->toStdString().c_str());
+            std::exit(1);
+        }
     }
 };
+
+// Pages of a PDF file: its page objects.
+int pdfPages(const QString &file)
+{
+    QFile pdf(file);
+    pdf.open(QIODevice::ReadOnly);
+    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page[^s]"));
+    return int(QString::fromLatin1(pdf.readAll()).count(page));
+}
+
+// The statement's parameters as `erpdb sql --param` takes them.
+void printForErpdbSql(const shipping::Statement &statement)
+{
+    for (const auto &[name, value] : statement.values()) {
+        if (value.type() == erpdb::Variant::Type::DateTime)
+            std::printf("%s=%s:datetime\n", name.c_str(),
+                        erpdb::toIsoText(erpdb::fromDayCount(value.toDateTime())).c_str());
+        else if (value.isNumeric())
+            std::printf("%s=%.17g:float\n", name.c_str(), value.toDouble());
+        else
+            std::printf("%s=%s:string\n", name.c_str(), value.toString().c_str());
+    }
+    std::printf("\n%s\n", statement.text().c_str());
+}
 
 } // namespace
 
@@ -167,12 +236,15 @@ int main(int argc, char **argv)
     std::string path = (std::filesystem::temp_directory_path() / "shipping_run_bench.db").string();
     std::int64_t boxes = 1000000;
     bool reuse = false;
+    bool oneLoadStatement = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--boxes" && i + 1 < argc)
             boxes = std::stoll(argv[++i]);
         else if (arg == "--reuse")
             reuse = true;
+        else if (arg == "--one-load-statement")
+            oneLoadStatement = true;
         else
             path = arg;
     }
@@ -180,13 +252,15 @@ int main(int argc, char **argv)
         std::filesystem::remove(path);
         const auto start = Clock::now();
         erpdb::erp::createDemoDatabase(path, {boxes, 1, erpdb::erp::PasswordCost::Minimum});
-        std::printf("demo database of %lld boxes: %.1f s (%s)\n", static_cast<long long>(boxes),
-                    msSince(start) / 1000, path.c_str());
+        std::fprintf(stderr, "demo database of %lld boxes: %.1f s (%s)\n",
+                     static_cast<long long>(boxes), msSince(start) / 1000, path.c_str());
         std::fflush(stdout);
         // The runs start afresh, so that the peak memory is theirs.
         char reuseFlag[] = "--reuse";
-        char *const again[] = {argv[0], path.data(), reuseFlag, nullptr};
-        ::execv("/proc/self/exe", again);
+        std::vector<char *> again(argv, argv + argc);
+        again.push_back(reuseFlag);
+        again.push_back(nullptr);
+        ::execv("/proc/self/exe", again.data());
     }
 
     char *error = nullptr;
@@ -236,7 +310,16 @@ int main(int argc, char **argv)
         cases.push_back(std::move(month));
     }
 
-    std::printf("company 1, load %.0f, month billed %s to %s; medians of %d after a warm-up\n",
+    if (oneLoadStatement) {
+        std::printf("%.0f\n", load);
+        printForErpdbSql(shipping::assembleRun(cases.front().state).plan.detail);
+        database.detachHandle();
+        erpdb_close(handle);
+        return 0;
+    }
+
+    std::printf("company 1, load %.0f, month billed %s to %s; medians of %d after a warm-up, CPU "
+                "time\n",
                 load, erpdb::Variant::fromDateTime(last - 30).toString().c_str(),
                 erpdb::Variant::fromDateTime(last).toString().c_str(), runs);
     std::printf("peak memory at start: %.0f MB\n\n", peakMb());
@@ -244,31 +327,42 @@ int main(int argc, char **argv)
     for (const Case &c : cases) {
         const shipping::RunPlan plan = shipping::assembleRun(c.state).plan;
         std::vector<double> click, alone;
-        int pages = 0;
         for (int i = 0; i <= runs; ++i) {
-            const double sqlite = sqliteFirstRowMs(raw, plan.detail);
-            const double ms = bench.clickToFirstPageMs(c.state, pages);
+            const double sqlite = sqliteMs(raw, plan.detail, false);
+            const double ms = bench.clickToFirstPageMs(c.state);
             if (i == 0)
                 continue;
             alone.push_back(sqlite);
             click.push_back(ms);
         }
         const double a = median(alone), b = median(click);
-        std::printf("%-24s click to first page %8.1f ms   SQLite first row %8.1f ms   ratio %.2f   "
-                    "(1.5 x SQLite + 100 ms = %.1f ms)   peak %.0f MB\n",
-                    c.name.c_str(), b, a, b / a, 1.5 * a + 100, peakMb());
+        const bool oneLoad = c.name.find("load") != std::string::npos;
+        std::printf("%-24s click to first page painted %8.1f ms   SQLite first row %8.1f ms   "
+                    "ratio %.2f   peak %.0f MB\n",
+                    c.name.c_str(), b, a, b / a, peakMb());
+        bench::measure(c.name + ": click to first page painted", b, a, "ms",
+                       oneLoad ? 300 : 1.5 * a + 100,
+                       oneLoad ? "under 300 ms" : "within 1.5x of SQLite's first row + 100 ms");
     }
 
     QTemporaryDir dir;
+    const QString file = dir.filePath("run.pdf");
     for (const Case &c : cases) {
-        if (c.name.find("month") == std::string::npos)
-            continue;
-        const double ms = bench.monthToPdfMs(c.state, dir.filePath("month.pdf"));
-        std::printf(
-            "%-24s whole month to PDF %8.1f ms, %.1f MB file   peak %.0f MB\n", c.name.c_str(), ms,
-            double(std::filesystem::file_size(dir.filePath("month.pdf").toStdString())) / 1e6,
-            peakMb());
+        const shipping::RunPlan plan = shipping::assembleRun(c.state).plan;
+        const double sqlite = sqliteMs(raw, plan.detail, true);
+        const double ms = bench.toPdfMs(c.state, file);
+        const int pages = pdfPages(file);
+        std::printf("%-24s click to whole PDF %8.1f ms (SQLite every row %.1f ms), %d pages, %.0f "
+                    "pages/s, %.1f MB file   peak %.0f MB\n",
+                    c.name.c_str(), ms, sqlite, pages, pages * 1000.0 / ms,
+                    double(QFileInfo(file).size()) / 1e6, peakMb());
+        bench::measure(c.name + ": click to whole PDF", ms, sqlite, "ms", bench::none,
+                       "baseline: SQLite reading every row of the detail statement");
+        bench::measure(c.name + ": PDF pages per second", pages * 1000.0 / ms, bench::none,
+                       "pages/s", bench::none, "");
     }
+    bench::measure("shipping runs: peak memory of the process", peakMb(), bench::none, "MB",
+                   bench::none, "");
     bench.run.close();
     database.detachHandle();
     erpdb_close(handle);
