@@ -10,7 +10,7 @@
 // as the connection did before it kept one.
 //
 // usage: translation_bench [FILE]   (default: a small demo database in a temp folder)
-#include "bench/support/measure.h"
+#include "support/measure.h"
 #include "db/connection.h"
 #include "db/erp/demo_data.h"
 #include "db/erp/demo_settings.h"
