@@ -10,10 +10,10 @@
 // into day counts) and with every value read as a Variant.
 //
 // usage: large_query_bench [ROWS] [FILE]   (defaults: 1000000 rows, a temp file)
-#include "support/measure.h"
 #include "db/connection.h"
 #include "db/cursor.h"
 #include "db/server_hooks.h"
+#include "support/measure.h"
 
 #include <sqlite3.h>
 

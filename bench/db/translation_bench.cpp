@@ -10,12 +10,12 @@
 // as the connection did before it kept one.
 //
 // usage: translation_bench [FILE]   (default: a small demo database in a temp folder)
-#include "support/measure.h"
 #include "db/connection.h"
 #include "db/erp/demo_data.h"
 #include "db/erp/demo_settings.h"
 #include "db/oracle/translator.h"
 #include "shipping/run_assembly.h"
+#include "support/measure.h"
 
 #include <sqlite3.h>
 
