@@ -127,6 +127,11 @@ const Case cases[] = {
     {"LastThreeCharacters",
      "SELECT SUBSTR(S,(LENGTH(S) - 2), 3) FROM T.TEXTO WHERE ID = 3",
      {"ABC"}},
+    {"PositionsWidthsAndPlacesBeyondAnyValue",
+     "SELECT SUBSTR('abc', 1E300), SUBSTR('abc', -1E300), SUBSTR('abc', 2, 1E300), "
+     "LENGTH(LPAD('x', 1E300)), LENGTH(RPAD('x', 5000, 'ab')), ROUND(1.5, 1E10), "
+     "TRUNC(15, -1E10) FROM DUAL",
+     {"NULL|NULL|bc|4000|4000|1.5|0"}},
     {"UpperLowerAccented",
      "SELECT UPPER('ação é'), LOWER('ÉL ÇÃ'), LENGTH('ação') FROM DUAL",
      {"AÇÃO É|él çã|4"}},
@@ -227,6 +232,8 @@ const Case cases[] = {
     {"SysdateAndUser",
      "SELECT SYSDATE \"Data\", USER, user \"USER\" FROM DUAL",
      {"2025-03-14 10:30:00|VENDEDOR|VENDEDOR"}},
+    {"DatePastYear9999", "SELECT SYSDATE + 1E300 FROM DUAL", {}, "ORA-01841"},
+    {"DateBeforeYear1", "SELECT SYSDATE - 1E7 FROM DUAL", {}, "ORA-01841"},
     {"DateComparedWithNumber",
      "SELECT 1 FROM KELDA_VEN.PEDIDO WHERE DATA_EMISSAO = 1",
      {},
