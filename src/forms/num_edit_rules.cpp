@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace numedit {
 namespace {
@@ -36,7 +37,9 @@ double parseValue(const QString &text, QChar decimalSeparator)
             hasSeparator = true;
         }
     }
-    const double value = digits.toDouble();
+    // More digits than a double holds read as the largest one, never as
+    // infinity, which no code, quantity or amount can be.
+    const double value = std::min(digits.toDouble(), std::numeric_limits<double>::max());
     if (value == 0)
         return 0;
     return text.startsWith(u'-') ? -value : value;

@@ -11,7 +11,8 @@ namespace numedit {
 
 // Text to number: the digits and the first decimal separator count, every
 // other character is skipped; a leading minus negates a value that has
-// digits. An empty text or one without digits reads as 0.
+// digits. An empty text or one without digits reads as 0; one with more
+// digits than a double holds reads as the largest double.
 double parseValue(const QString &text, QChar decimalSeparator);
 double parseValue(const QString &text, const QLocale &locale = QLocale());
 // The locale's decimal separator as one character.

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
@@ -31,6 +33,10 @@ TEST(NumEditValueParser, ReadsTheDigitsAndTheFirstSeparator)
         {"minus not first", brazil, " -5", 5},
         {"separators follow the locale", us, "1,234.5", 1234.5},
         {"comma is grouping in the US", us, "12,5", 125},
+        {"more digits than a double holds", brazil, QString(400, u'9'),
+         std::numeric_limits<double>::max()},
+        {"the same negative", brazil, u'-' + QString(400, u'9') + QStringLiteral(",5"),
+         -std::numeric_limits<double>::max()},
     };
     for (const Case &c : cases) {
         const double value = numedit::parseValue(c.text, c.locale);
