@@ -11,7 +11,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <set>
 #include <string>
 
@@ -23,7 +22,10 @@ using erpdb::SqlType;
 // so that the fuzzer reaches typed binds by choosing names.
 erpdb::BoundValue valueFor(const std::string &name)
 {
-    switch (std::hash<std::string>{}(name) % 5) {
+    unsigned sum = 0;
+    for (const unsigned char c : name)
+        sum += c;
+    switch (sum % 5) {
     case 0: return {SqlType::Number, erpdb::Variant(42.5)};
     case 1: return {SqlType::Text, erpdb::Variant(std::string("12/10/2026"))};
     case 2: return {SqlType::Date, erpdb::Variant::fromDateTime(46000.25)};
