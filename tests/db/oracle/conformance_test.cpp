@@ -132,6 +132,13 @@ const Case cases[] = {
      "LENGTH(LPAD('x', 1E300)), LENGTH(RPAD('x', 5000, 'ab')), ROUND(1.5, 1E10), "
      "TRUNC(15, -1E10) FROM DUAL",
      {"NULL|NULL|bc|4000|4000|1.5|0"}},
+    {"DeepNestingWithinTheLimit",
+     "SELECT " + std::string(100, '(') + "- -1" + std::string(100, ')') + " FROM DUAL",
+     {"1"}},
+    {"NestingBeyondTheLimit",
+     "SELECT " + std::string(300, '(') + "1" + std::string(300, ')') + " FROM DUAL",
+     {},
+     "ORA-03001"},
     {"UpperLowerAccented",
      "SELECT UPPER('ação é'), LOWER('ÉL ÇÃ'), LENGTH('ação') FROM DUAL",
      {"AÇÃO É|él çã|4"}},
