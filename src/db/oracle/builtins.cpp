@@ -150,7 +150,8 @@ void cutNumber(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     std::optional<double> places = argc > 1 ? numberOf(argv[1]) : std::optional<double>(0);
     if (!n || !places)
         return sqlite3_result_null(ctx);
-    resultNumber(ctx, Cut(*n, static_cast<int>(std::trunc(*places))));
+    // A double has no digit beyond 400 places either way of the point.
+    resultNumber(ctx, Cut(*n, static_cast<int>(wholeArgument(*places, 400))));
 }
 
 void divide(sqlite3_context *ctx, int, sqlite3_value **argv)
@@ -221,7 +222,14 @@ void dateAdd(sqlite3_context *ctx, int, sqlite3_value **argv)
     auto days = numberOf(argv[1]);
     if (!dt || !days)
         return sqlite3_result_null(ctx);
-    resultDate(ctx, fromDayCount(toDayCount(*dt) + *days));
+    // A sum beyond the years a DATE holds is refused before it is turned
+    // into a date, which only whole seconds of a day count can be.
+    const double sum = toDayCount(*dt) + *days;
+    static const double first = toDayCount({1, 1, 1, 0, 0, 0});
+    static const double last = toDayCount({9999, 12, 31, 23, 59, 59});
+    if (!(sum >= first && sum < last + 1))
+        raise(1841, "(full) year must be between -4713 and +9999, and not be 0");
+    resultDate(ctx, fromDayCount(sum));
 }
 
 void daysBetween(sqlite3_context *ctx, int, sqlite3_value **argv)
@@ -317,7 +325,7 @@ template <bool Left> void pad(sqlite3_context *ctx, int argc, sqlite3_value **ar
     std::optional<std::string> fill = argc > 2 ? textOf(argv[2]) : std::string(" ");
     if (!s || !width || !fill)
         return sqlite3_result_null(ctx);
-    resultText(ctx, padText(*s, static_cast<long>(std::trunc(*width)), *fill, Left));
+    resultText(ctx, padText(*s, wholeArgument(*width, maxTextLength), *fill, Left));
 }
 
 void replace(sqlite3_context *ctx, int argc, sqlite3_value **argv)

@@ -130,6 +130,18 @@ double normalizeNumber(double value)
     return std::strtod(buf, nullptr);
 }
 
+long wholeArgument(double value, long bound)
+{
+    const double whole = std::trunc(value);
+    if (std::isnan(whole))
+        return 0;
+    if (whole >= static_cast<double>(bound))
+        return bound;
+    if (whole <= -static_cast<double>(bound))
+        return -bound;
+    return static_cast<long>(whole);
+}
+
 double roundDecimal(double value, int places)
 {
     return cutDecimal(value, places, true);

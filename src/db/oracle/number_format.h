@@ -16,6 +16,11 @@ std::string formatSqlNumber(double value);
 // The double nearest to value's 15 significant decimal digits: what NUMBER
 // would hold, without binary noise.
 double normalizeNumber(double value);
+// A number argument that counts (a position, a length, a number of places)
+// as a whole number: truncated toward zero and held within [-bound, bound],
+// beyond which no such argument changes a result. Never converts a double
+// out of range.
+long wholeArgument(double value, long bound);
 // ROUND(n, places) (half away from zero) and TRUNC(n, places), on the
 // 15-digit decimal form of value, so that 1.005 rounds to 1.01.
 double roundDecimal(double value, int places);

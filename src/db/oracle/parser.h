@@ -60,9 +60,24 @@ private:
     [[noreturn]] void unsupported(const std::string &construct, std::size_t at) const;
     [[noreturn]] void unexpected() const;
 
+    // One level of nesting (parentheses, a subquery, NOT or a sign) for as
+    // long as it lives. Deeper nesting than any real statement has is
+    // refused before the recursion can exhaust the stack.
+    class Nesting {
+    public:
+        explicit Nesting(Parser &parser);
+        ~Nesting() { --m_parser.m_nesting; }
+        Nesting(const Nesting &) = delete;
+        Nesting &operator=(const Nesting &) = delete;
+
+    private:
+        Parser &m_parser;
+    };
+
     std::string_view m_sql;
     std::vector<Token> m_tokens;
     std::size_t m_pos = 0;
+    int m_nesting = 0;
 };
 
 // Words that end an expression or a clause and so cannot be an alias.

@@ -7,10 +7,22 @@ ExprPtr makeNode(Expr::Kind kind, std::size_t at)
 {
     return std::make_unique<Expr>(kind, at);
 }
+
+// As many levels as Oracle allows nested subqueries.
+constexpr int maxNesting = 255;
 } // namespace
+
+Parser::Nesting::Nesting(Parser &parser) : m_parser(parser)
+{
+    if (m_parser.m_nesting == maxNesting)
+        m_parser.unsupported("nesting deeper than " + std::to_string(maxNesting) + " levels",
+                             m_parser.peek().offset);
+    ++m_parser.m_nesting;
+}
 
 ExprPtr Parser::parseExpr()
 {
+    const Nesting level(*this);
     ExprPtr left = parseAnd();
     if (!peek().isWord("OR"))
         return left;
@@ -36,6 +48,7 @@ ExprPtr Parser::parseAnd()
 ExprPtr Parser::parseNot()
 {
     if (peek().isWord("NOT")) {
+        const Nesting level(*this);
         auto node = makeNode(Expr::Kind::Not, next().offset);
         node->args.push_back(parseNot());
         return node;
@@ -158,6 +171,7 @@ ExprPtr Parser::parseUnary()
 {
     const Token &t = peek();
     if (t.isSymbol("-") || t.isSymbol("+")) {
+        const Nesting level(*this);
         next();
         auto node = makeNode(Expr::Kind::Unary, t.offset);
         node->op = t.text;

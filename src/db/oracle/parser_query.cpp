@@ -4,6 +4,7 @@ namespace erpdb::oracle {
 
 std::unique_ptr<SelectQuery> Parser::parseQuery()
 {
+    const Nesting level(*this);
     if (peek().isSymbol("(")) {
         // A parenthesised query: "(SELECT ...)".
         next();

@@ -1,5 +1,8 @@
 #include "text_functions.h"
 
+#include "number_format.h"
+
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -137,7 +140,9 @@ std::optional<std::string> substrText(std::string_view s, double position,
 {
     auto cps = decode(s);
     long n = static_cast<long>(cps.size());
-    long p = static_cast<long>(std::trunc(position));
+    // Past either end of any text, every position and length acts alike.
+    const long bound = n + 1;
+    long p = wholeArgument(position, bound);
     if (p == 0)
         p = 1; // position 0 counts as 1
     long start = p > 0 ? p - 1 : n + p;
@@ -145,7 +150,7 @@ std::optional<std::string> substrText(std::string_view s, double position,
         return std::nullopt;
     long count = n - start;
     if (length) {
-        long l = static_cast<long>(std::trunc(*length));
+        long l = wholeArgument(*length, bound);
         if (l < 1)
             return std::nullopt;
         count = std::min(count, l);
@@ -197,7 +202,7 @@ std::optional<std::string> padText(std::string_view s, long width, std::string_v
         return std::nullopt;
     auto cps = decode(s);
     auto padCps = decode(pad);
-    std::size_t w = static_cast<std::size_t>(width);
+    const std::size_t w = static_cast<std::size_t>(std::min(width, maxTextLength));
     if (cps.size() >= w)
         return nonEmpty(encode(cps, 0, w));
     std::vector<char32_t> fill;

@@ -16,6 +16,8 @@ long lengthText(std::string_view s);
 long instrText(std::string_view s, std::string_view part);
 std::optional<std::string> trimText(std::string_view s, std::string_view set, bool left,
                                     bool right);
+// The longest text SQL holds (VARCHAR2): LPAD and RPAD give no more.
+inline constexpr long maxTextLength = 4000;
 std::optional<std::string> padText(std::string_view s, long width, std::string_view pad, bool left);
 std::optional<std::string> replaceText(std::string_view s, std::string_view from,
                                        std::string_view to);

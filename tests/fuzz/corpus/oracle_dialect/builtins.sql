@@ -1,0 +1,1 @@
+SELECT DECODE(:X, NULL, 'nulo', 1, 'um', 'outro') D, NVL(NULL, 5) N, 'a' || NULL || 'b' C, SUBSTR('abcdef', -3, 2) S, TO_CHAR(-5, '09') T, ROUND(2.5) R, TRUNC(SYSDATE) H, UPPER('ação') U, LENGTH('') L FROM DUAL

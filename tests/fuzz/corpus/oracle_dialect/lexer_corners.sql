@@ -1,0 +1,2 @@
+SELECT CASE WHEN 1 = 1 THEN 'x' ELSE NULL END, 'it''s', q'[x]', 1e3, .5, -0, "Quoted id", /* comment */ 1 -- line
+FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM DUAL) AND 1 BETWEEN 0 AND 2 AND 'a' NOT LIKE '%b_' ESCAPE '\'
