@@ -4,6 +4,7 @@
 #include "oracle/translator.h"
 #include "session.h"
 #include "sql_type.h"
+#include "statement_faults.h"
 #include "variant.h"
 
 #include <functional>
@@ -68,6 +69,10 @@ public:
     std::unique_ptr<Cursor> openCursor(const std::string &oracleSql,
                                        const ParamValues &params = {});
 
+    // The statements run and cursors open, and the switch that fails a
+    // chosen statement.
+    StatementFaults &faults() { return m_faults; }
+
 private:
     Connection() = default;
     void login(const std::string &path, const std::string &user, const std::string &password);
@@ -81,6 +86,7 @@ private:
     const void *m_handle = nullptr;
     Session m_session;
     std::map<std::string, std::shared_ptr<const oracle::Translation>> m_cache;
+    StatementFaults m_faults;
 };
 
 } // namespace erpdb
