@@ -78,7 +78,9 @@ void writePdf(Generation &generation, const QString &fileName, bool releasePages
         painter.end();
         throw;
     }
-    if (!painter.end() || !file.commit())
+    // QSaveFile::commit() does not see a failure of its own last flush (Qt
+    // 6.4): the flush and any earlier write error are checked first.
+    if (!painter.end() || !file.flush() || file.error() != QFileDevice::NoError || !file.commit())
         throw failure(file.errorString());
 }
 
