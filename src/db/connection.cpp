@@ -277,6 +277,9 @@ void Connection::setRole(const oracle::Translation &translation)
 void Connection::execute(const std::string &oracleSql, const ParamValues &params)
 {
     const auto translation = translate(oracleSql, parameterTypes(params));
+    // Without rows to fetch, a fault at either point fails the statement.
+    if (m_faults.startStatement())
+        throw m_faults.raise();
     startStatement();
     switch (translation->kind) {
     case oracle::Translation::Kind::SetRole: setRole(*translation); break;
@@ -296,9 +299,14 @@ std::unique_ptr<Cursor> Connection::openCursor(const std::string &oracleSql,
     if (translation->kind != oracle::Translation::Kind::Select
         || translation->statements.size() != 1)
         throw DatabaseError("The statement does not return rows");
+    const std::optional<int> failAfterRows = m_faults.startStatement();
     startStatement();
     StatementPtr prepared = prepare(m_db, translation->statements.front(), params);
-    return std::unique_ptr<Cursor>(new Cursor(shared_from_this(), translation, prepared.release()));
+    auto cursor =
+        std::unique_ptr<Cursor>(new Cursor(shared_from_this(), translation, prepared.release()));
+    if (failAfterRows)
+        cursor->m_failAfterRows = *failAfterRows;
+    return cursor;
 }
 
 } // namespace erpdb

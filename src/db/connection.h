@@ -4,6 +4,7 @@
 #include "oracle/translator.h"
 #include "session.h"
 #include "sql_type.h"
+#include "statement_faults.h"
 #include "variant.h"
 
 #include <functional>
@@ -83,6 +84,10 @@ public:
     std::unique_ptr<Cursor> openCursor(const std::string &oracleSql,
                                        const ParamValues &params = {});
 
+    // The statements run and cursors open, and the switch that fails a
+    // chosen statement.
+    StatementFaults &faults() { return m_faults; }
+
 private:
     Connection() = default;
     void login(const std::string &path, const std::string &user, const std::string &password);
@@ -103,6 +108,7 @@ private:
     // By text and parameter types. Hashed: texts of one base statement share
     // kilobytes of prefix, which an ordered map compares again at every step.
     std::unordered_map<std::string, std::shared_ptr<const oracle::Translation>> m_cache;
+    StatementFaults m_faults;
 };
 
 } // namespace erpdb

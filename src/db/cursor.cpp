@@ -4,6 +4,7 @@
 #include "database_error.h"
 #include "datetime.h"
 #include "error_mapping.h"
+#include "ora_error.h"
 #include "sqlite_values.h"
 
 #include <sqlite3.h>
@@ -14,11 +15,14 @@ Cursor::Cursor(std::shared_ptr<Connection> connection,
                std::shared_ptr<const oracle::Translation> translation, sqlite3_stmt *statement)
     : m_connection(std::move(connection)), m_translation(std::move(translation)),
       m_statement(statement), m_columnCount(static_cast<int>(m_translation->columns.size()))
-{}
+{
+    ++m_connection->m_faults.m_openCursors;
+}
 
 Cursor::~Cursor()
 {
     sqlite3_finalize(m_statement);
+    --m_connection->m_faults.m_openCursors;
 }
 
 void Cursor::checkColumn(int column) const
@@ -31,6 +35,10 @@ bool Cursor::next()
 {
     if (m_done)
         return false;
+    if (m_failAfterRows >= 0 && m_failAfterRows-- == 0) {
+        m_done = true;
+        throw m_connection->m_faults.raise();
+    }
     const int rc = sqlite3_step(m_statement);
     if (rc == SQLITE_ROW)
         return true;

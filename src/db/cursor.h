@@ -52,6 +52,8 @@ private:
     sqlite3_stmt *m_statement;
     int m_columnCount;
     bool m_done = false;
+    // Rows left before an injected fault (StatementFaults); -1: none.
+    int m_failAfterRows = -1;
 };
 
 } // namespace erpdb

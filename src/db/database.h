@@ -76,6 +76,8 @@ public:
     // The connection held, opened on demand. Raises DatabaseError when an
     // attached handle has been closed by its owner meanwhile.
     std::shared_ptr<Connection> connection();
+    // Queries open on the component.
+    int openDataSets() const { return static_cast<int>(m_dataSets.size()); }
 
 private:
     friend class Query;

@@ -163,6 +163,68 @@ TEST_F(ConnectionTest, StatementTimeIsTheClockOfEachExecution)
     EXPECT_EQ(toDayCount(fromDayCount(t)), t) << "whole seconds";
 }
 
+TEST_F(ConnectionTest, AnArmedFaultFailsOneChosenStatementWhereItIsAsked)
+{
+    struct Case {
+        const char *name;
+        int statement;
+        StatementFaults::Point point;
+        int rowsBefore;
+        // Rows read by the second query before it fails; -1 when it does
+        // not fail, -2 when it fails before a cursor exists.
+        int failsAfterRows;
+        bool updateKept;
+    };
+    const Case cases[] = {
+        {"the update, when prepared", 1, StatementFaults::Point::Prepare, 0, -1, false},
+        {"the update, when it runs", 1, StatementFaults::Point::Fetch, 2, -1, false},
+        {"the query, when prepared", 2, StatementFaults::Point::Prepare, 0, -2, true},
+        {"the query, at its first row", 2, StatementFaults::Point::Fetch, 0, 0, true},
+        {"the query, after two rows", 2, StatementFaults::Point::Fetch, 2, 2, true},
+        {"past the work: nothing fails", 3, StatementFaults::Point::Prepare, 0, -1, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_connection->execute("UPDATE ITEM SET PESO = 1 WHERE CODIGO = 3");
+        StatementFaults &faults = m_connection->faults();
+        const auto before = faults.statementCount();
+        faults.failStatement(c.statement, c.point, c.rowsBefore);
+
+        bool updated = true;
+        try {
+            m_connection->execute("UPDATE ITEM SET PESO = 2 WHERE CODIGO = 3");
+        } catch (const OraError &error) {
+            updated = false;
+            EXPECT_EQ(error.code(), 3113);
+        }
+        int rows = 0;
+        int failedAfter = -1;
+        try {
+            const auto cursor = m_connection->openCursor("SELECT PESO FROM ITEM ORDER BY CODIGO");
+            EXPECT_EQ(faults.openCursors(), 1);
+            try {
+                while (cursor->next())
+                    ++rows;
+            } catch (const OraError &error) {
+                EXPECT_EQ(error.code(), 3113);
+                failedAfter = rows;
+                EXPECT_FALSE(cursor->next()) << "a failed cursor stays at its end";
+            }
+        } catch (const OraError &error) {
+            EXPECT_STREQ(error.what(), "ORA-03113: end-of-file on communication channel");
+            failedAfter = -2;
+        }
+        EXPECT_EQ(updated, c.updateKept);
+        EXPECT_EQ(failedAfter, c.failsAfterRows);
+        EXPECT_EQ(faults.openCursors(), 0);
+        EXPECT_EQ(faults.armed(), c.statement > 2) << "a fault strikes once";
+        EXPECT_EQ(faults.statementCount() - before, 2u) << "failed statements count too";
+        // Disarmed, the next statements run.
+        faults.failStatement(0);
+        EXPECT_EQ(names().size(), 3u);
+    }
+}
+
 TEST(ErrorMapping, SqliteErrorsBecomeTheClosestOracleError)
 {
     const struct {

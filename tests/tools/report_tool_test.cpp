@@ -1,17 +1,21 @@
 // expedicao-report run as a clerk runs it, on a demo database file: the
 // PDF's text read back with pdftotext, and each exit status.
 #include "support/demo_database.h"
+#include "support/write_faults.h"
 #include "support/xlsx_reader.h"
 
 #include "db/query.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -41,9 +45,12 @@ protected:
 
     static double number(const std::string &sql) { return text(sql).toDouble(); }
 
-    Result tool(const QStringList &arguments, const QString &password = "gerente")
+    Result tool(const QStringList &arguments, const QString &password = "gerente",
+                const std::function<void(QProcess &)> &prepare = {})
     {
         QProcess process;
+        if (prepare)
+            prepare(process);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("LANG", "pt_BR.UTF-8");
         environment.remove("LC_ALL");
@@ -213,6 +220,52 @@ TEST_F(ReportTool, ExitStatusSaysHowTheRunEnded)
     const Result help = tool({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.out.contains("--rastreabilidade"));
+}
+
+TEST_F(ReportTool, AFileThatCannotBeWrittenFailsWithoutAHalfWrittenOne)
+{
+    const QString load =
+        text("SELECT MIN(SEQUENCIAL_ROMANEIO) FROM KELDA_VEN.PEDIDO WHERE CODIGO_EMPRESA = 1");
+    const QDir folder(dir.path());
+    const QByteArray older = "the older file";
+    const struct {
+        const char *name;
+        QString file;
+        bool fullDisk;
+        bool olderFile;
+    } cases[] = {
+        {"a folder that is not there", pathInMissingFolder(folder, "carga"), false, false},
+        {"a file where the folder should be", pathUnderAFile(folder, "carga"), false, false},
+        {"a full disk", folder.filePath("carga"), true, false},
+        {"a full disk over an older file", folder.filePath("carga"), true, true},
+    };
+    for (const char *format : {"--pdf", "--xlsx"}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(format) + ", " + c.name);
+            const QString file = c.file + (QString(format) == "--pdf" ? ".pdf" : ".xlsx");
+            QFile::remove(file);
+            if (c.olderFile) {
+                QFile f(file);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write(older);
+            }
+            const QStringList before = filesIn();
+            const Result result = tool({"--company", "1", "--romaneio", load, format, file},
+                                       "gerente", [&c](QProcess &process) {
+                                           if (c.fullDisk)
+                                               FullDisk::applyTo(process, 1024);
+                                       });
+            EXPECT_EQ(result.exitCode, 1) << result.err.toStdString();
+            EXPECT_TRUE(result.err.contains(QFileInfo(file).path()))
+                << "says where it could not write: " << result.err.toStdString();
+            QFile written(file);
+            if (c.olderFile)
+                EXPECT_TRUE(written.open(QIODevice::ReadOnly) && written.readAll() == older);
+            else
+                EXPECT_FALSE(written.exists());
+            EXPECT_EQ(filesIn(), before) << "no temporary file left";
+        }
+    }
 }
 
 } // namespace

@@ -4,11 +4,13 @@
 #include "page_painter.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressDialog>
+#include <QSaveFile>
 #include <stdexcept>
 
 namespace rpt {
@@ -27,20 +29,42 @@ QPageLayout fullPageLayout(const PageSetup &setup)
                        QPageLayout::Millimeter);
 }
 
+// Ends a job that failed or was cancelled. Qt cannot abort every job (one
+// that writes a PDF file, for one): such a file is removed rather than left
+// half-written.
+void abortJob(QPrinter &printer, QPainter &painter)
+{
+    if (printer.abort())
+        return;
+    painter.end();
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+        QFile::remove(printer.outputFileName());
+}
+
 } // namespace
 
 void writePdf(Generation &generation, const QString &fileName, bool releasePages)
 {
     if (fileName.isEmpty())
         throw std::runtime_error("Nenhum arquivo PDF foi informado.");
+    const auto failure = [&fileName](const QString &reason) {
+        return std::runtime_error("Não foi possível gravar o arquivo PDF " + fileName.toStdString()
+                                  + ": " + reason.toStdString());
+    };
+    // The pages go to a temporary file that takes the name only when every
+    // byte was written: a failed run or a full disk leaves no half-written
+    // file, and an older file of that name stays as it was.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw failure(file.errorString());
     const PageSetup &setup = generation.document().setup;
-    QPdfWriter writer(fileName);
+    QPdfWriter writer(&file);
     writer.setTitle(setup.documentName);
     writer.setCreator(QStringLiteral("Relatório"));
     writer.setPageLayout(fullPageLayout(setup));
     QPainter painter;
     if (!painter.begin(&writer))
-        throw std::runtime_error("Não foi possível gravar o arquivo PDF " + fileName.toStdString());
+        throw failure(file.errorString());
     const double k = writer.resolution() / 25.4;
     try {
         for (int i = 0; generation.ensurePage(i); ++i) {
@@ -54,8 +78,10 @@ void writePdf(Generation &generation, const QString &fileName, bool releasePages
         painter.end();
         throw;
     }
-    if (!painter.end())
-        throw std::runtime_error("Não foi possível gravar o arquivo PDF " + fileName.toStdString());
+    // QSaveFile::commit() does not see a failure of its own last flush (Qt
+    // 6.4): the flush and any earlier write error are checked first.
+    if (!painter.end() || !file.flush() || file.error() != QFileDevice::NoError || !file.commit())
+        throw failure(file.errorString());
 }
 
 void setPrinterSetup(std::function<void(QPrinter &)> setup)
@@ -87,20 +113,25 @@ bool printPages(Generation &generation, QPrinter &printer, int from, int to, boo
     if (!painter.begin(&printer))
         throw std::runtime_error("Não foi possível iniciar a impressão.");
     const double k = printer.resolution() / 25.4;
-    for (int page = from; (to <= 0 || page <= to) && generation.ensurePage(page - 1); ++page) {
-        if (progress) {
-            progress->setLabelText(QStringLiteral("Imprimindo página %1").arg(page));
-            QApplication::processEvents();
-            if (progress->wasCanceled()) {
-                printer.abort();
-                return false;
+    try {
+        for (int page = from; (to <= 0 || page <= to) && generation.ensurePage(page - 1); ++page) {
+            if (progress) {
+                progress->setLabelText(QStringLiteral("Imprimindo página %1").arg(page));
+                QApplication::processEvents();
+                if (progress->wasCanceled()) {
+                    abortJob(printer, painter);
+                    return false;
+                }
             }
+            if (page > from)
+                printer.newPage();
+            paintPage(painter, generation.document(), *generation.document().page(page - 1), k);
+            if (releasePages)
+                generation.document().releasePage(page - 1);
         }
-        if (page > from)
-            printer.newPage();
-        paintPage(painter, generation.document(), *generation.document().page(page - 1), k);
-        if (releasePages)
-            generation.document().releasePage(page - 1);
+    } catch (...) {
+        abortJob(printer, painter);
+        throw;
     }
     painter.end();
     return true;

@@ -204,20 +204,29 @@ void Generation::stepOnce()
 
 bool Generation::ensurePage(int index)
 {
-    if (!m_started) {
-        m_started = true;
-        m_run = m_report.startRun();
-        m_printTime = QDateTime::currentDateTime();
-        ReportDef &def = m_report.definition();
-        DataSource *source = m_report.dataSource(def.dataset);
-        if (!source)
-            throw std::runtime_error("Relatório sem dados: " + def.name.toStdString());
-        auto main = std::make_unique<Runner>(def, source, def.page.margins.left(), true);
-        m_main = main.get();
-        m_tasks.push_back(std::move(main));
+    // A run that failed half-way cannot go on: its data may be spent, and
+    // the pages after the failure would look like a whole report.
+    if (m_failure && m_finished <= index)
+        std::rethrow_exception(m_failure);
+    try {
+        if (!m_started) {
+            m_started = true;
+            m_run = m_report.startRun();
+            m_printTime = QDateTime::currentDateTime();
+            ReportDef &def = m_report.definition();
+            DataSource *source = m_report.dataSource(def.dataset);
+            if (!source)
+                throw std::runtime_error("Relatório sem dados: " + def.name.toStdString());
+            auto main = std::make_unique<Runner>(def, source, def.page.margins.left(), true);
+            m_main = main.get();
+            m_tasks.push_back(std::move(main));
+        }
+        while (m_finished <= index && !m_tasks.empty())
+            stepOnce();
+    } catch (...) {
+        m_failure = std::current_exception();
+        throw;
     }
-    while (m_finished <= index && !m_tasks.empty())
-        stepOnce();
     return m_finished > index;
 }
 

@@ -6,6 +6,7 @@
 #include "page_model.h"
 
 #include <QDateTime>
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -21,7 +22,8 @@ public:
     Generation &operator=(const Generation &) = delete;
 
     // Makes pages until page `index` (0-based) is finished; false when the
-    // report ends with fewer pages.
+    // report ends with fewer pages. Once a step has failed, asking for a page
+    // not yet finished raises that error again.
     bool ensurePage(int index);
     void generateAll();
     bool complete() const { return m_tasks.empty() && m_started; }
@@ -52,6 +54,8 @@ private:
     QDateTime m_printTime;
     int m_run = 0;
     bool m_started = false;
+    // The error that stopped the run, raised again for any page after it.
+    std::exception_ptr m_failure;
     std::vector<std::unique_ptr<Task>> m_tasks;
     Runner *m_main = nullptr;
     Page *m_page = nullptr;

@@ -4,8 +4,15 @@
 
 #include <xlsxwriter.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace xlsx {
 namespace {
@@ -33,18 +40,46 @@ std::string dateText(double days)
     return text;
 }
 
+// A new empty file beside `path` ("." and the name and a random suffix), so
+// that a workbook is renamed into place only once written whole.
+std::string createPartialFile(const std::string &path)
+{
+    const std::filesystem::path target(path);
+    std::string partial =
+        (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkstemp(partial.data());
+    if (fd < 0)
+        throw WriterError("Não foi possível criar a planilha " + path + ": "
+                          + std::strerror(errno));
+    ::close(fd);
+    return partial;
+}
+
+// The permissions a new file gets from the process's umask, as if it had
+// been created by name rather than as a private temporary file.
+void giveDefaultPermissions(const std::string &path)
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::chmod(path.c_str(), 0666 & ~mask);
+}
+
 } // namespace
 
-SheetWriter::SheetWriter(const std::string &path, const std::string &sheetName) : m_path(path)
+SheetWriter::SheetWriter(const std::string &path, const std::string &sheetName)
+    : m_path(path), m_partial(createPartialFile(path))
 {
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
-    m_workbook = workbook_new_opt(path.c_str(), &options);
-    if (!m_workbook)
+    m_workbook = workbook_new_opt(m_partial.c_str(), &options);
+    if (!m_workbook) {
+        std::remove(m_partial.c_str());
         throw WriterError("Não foi possível criar a planilha " + path);
+    }
     m_sheet = workbook_add_worksheet(m_workbook, sheetName.c_str());
     if (!m_sheet) {
         lxw_workbook_free(m_workbook);
+        std::remove(m_partial.c_str());
         throw WriterError("Não foi possível criar a folha \"" + sheetName + "\" da planilha "
                           + path);
     }
@@ -58,6 +93,8 @@ SheetWriter::~SheetWriter()
 {
     if (m_workbook)
         lxw_workbook_free(m_workbook);
+    if (!m_partial.empty())
+        std::remove(m_partial.c_str());
 }
 
 void SheetWriter::writeText(int row, int column, const std::string &text)
@@ -99,6 +136,10 @@ void SheetWriter::save()
     const lxw_error error = workbook_close(workbook);
     if (error != LXW_NO_ERROR)
         throw WriterError("Erro ao gravar a planilha " + m_path + ": " + lxw_strerror(error));
+    giveDefaultPermissions(m_partial);
+    if (std::rename(m_partial.c_str(), m_path.c_str()) != 0)
+        throw WriterError("Erro ao gravar a planilha " + m_path + ": " + std::strerror(errno));
+    m_partial.clear();
 }
 
 void SheetWriter::check(int error, int row, int column) const

@@ -24,7 +24,9 @@ inline constexpr double DefaultColumnWidth = 8.43;
 
 class SheetWriter {
 public:
-    // Nothing is written to `path` before save().
+    // Nothing is written to `path` before save(): the workbook goes to a
+    // temporary file beside it, which raises WriterError when the folder
+    // cannot take one.
     SheetWriter(const std::string &path, const std::string &sheetName);
     // Without save(), the workbook is dropped and the file left untouched.
     ~SheetWriter();
@@ -40,13 +42,16 @@ public:
     void writeDateTime(int row, int column, double days);
     void setColumnWidth(int column, double width);
 
-    // Writes the file; throws WriterError when it cannot.
+    // Writes the file whole, in place of any older one, or throws
+    // WriterError and leaves the path as it was.
     void save();
 
 private:
     void check(int error, int row, int column) const;
 
     std::string m_path;
+    // The temporary file the workbook is written to; empty once renamed.
+    std::string m_partial;
     lxw_workbook *m_workbook = nullptr;
     lxw_worksheet *m_sheet = nullptr;
     lxw_format *m_dateFormat = nullptr;

@@ -1,7 +1,6 @@
 #include "report_fixtures.h"
 
 #include "platform/report/devices.h"
-#include "support/qt_messages.h"
 
 #include <QFile>
 #include <QPainter>
@@ -95,10 +94,9 @@ TEST(PdfDevice, AFileThatCannotBeWrittenIsAnError)
 {
     ThreePageReport fixture;
     fixture.report->setDeviceType(DevicePdf);
+    // Refused before any page is painted.
     fixture.report->setOutputFileName("/nonexistent-folder/x.pdf");
-    const ExpectQtMessage unwritable(QtWarningMsg, "QPainter::begin(): Returned false");
     EXPECT_THROW(fixture.report->print(), std::runtime_error);
-    EXPECT_EQ(unwritable.count(), 1);
     fixture.report->setOutputFileName("");
     EXPECT_THROW(fixture.report->print(), std::runtime_error);
 }
