@@ -3,10 +3,12 @@
 // bar, and the window's context menu with its keys.
 #pragma once
 
+#include "platform/ui/event_dispatch.h"
+
+#include <QAction>
 #include <QString>
 #include <QStringList>
 
-class QAction;
 class QComboBox;
 class QLineEdit;
 class QMenu;
@@ -74,3 +76,23 @@ struct LookupMenu {
 // of `window` while the menu is closed; it opens on a right click in the
 // window and in `grid`.
 LookupMenu addLookupMenu(QWidget *window, QWidget *grid, const QString &searchCaption);
+
+// The same menu kept in the lookup window's own members, each item running
+// the window's handler of the same name.
+template <class Window>
+void addLookupMenuTo(Window *window, QWidget *grid, const QString &searchCaption)
+{
+    const LookupMenu menu = addLookupMenu(window, grid, searchCaption);
+    window->PopupMenu1 = menu.PopupMenu1;
+    window->Pesquisar1 = menu.Pesquisar1;
+    window->OK1 = menu.OK1;
+    window->Cancela1 = menu.Cancela1;
+    QObject::connect(menu.Pesquisar1, &QAction::triggered, window, [window] {
+        ui::runHandler([window] { window->Pesquisar1Click(window->Pesquisar1); });
+    });
+    QObject::connect(menu.OK1, &QAction::triggered, window,
+                     [window] { ui::runHandler([window] { window->OK1Click(window->OK1); }); });
+    QObject::connect(menu.Cancela1, &QAction::triggered, window, [window] {
+        ui::runHandler([window] { window->Cancela1Click(window->Cancela1); });
+    });
+}

@@ -91,16 +91,7 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget *parent) : ui::Form(parent)
     connect(DBGrid1, &ui::DataGrid::titleClicked, this,
             [this](int column) { ui::runHandler([&] { DBGrid1TitleClick(column); }); });
 
-    const LookupMenu menu = addLookupMenu(this, DBGrid1, QStringLiteral("&Localizar"));
-    PopupMenu1 = menu.PopupMenu1;
-    Pesquisar1 = menu.Pesquisar1;
-    OK1 = menu.OK1;
-    Cancela1 = menu.Cancela1;
-    connect(Pesquisar1, &QAction::triggered, this,
-            [this] { ui::runHandler([this] { Pesquisar1Click(Pesquisar1); }); });
-    connect(OK1, &QAction::triggered, this, [this] { ui::runHandler([this] { OK1Click(OK1); }); });
-    connect(Cancela1, &QAction::triggered, this,
-            [this] { ui::runHandler([this] { Cancela1Click(Cancela1); }); });
+    addLookupMenuTo(this, DBGrid1, QStringLiteral("&Localizar"));
 
     PopupMenu2 = new QMenu(this);
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));

@@ -233,16 +233,7 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget *parent) : ui::Form(p
     connect(cxGrid1, &QAbstractItemView::doubleClicked, this,
             [this] { ui::runHandler([this] { cxGrid1DBTableView1DblClick(cxGrid1); }); });
 
-    const LookupMenu menu = addLookupMenu(this, cxGrid1, QStringLiteral("&Localizar"));
-    PopupMenu1 = menu.PopupMenu1;
-    Pesquisar1 = menu.Pesquisar1;
-    OK1 = menu.OK1;
-    Cancela1 = menu.Cancela1;
-    connect(Pesquisar1, &QAction::triggered, this,
-            [this] { ui::runHandler([this] { Pesquisar1Click(Pesquisar1); }); });
-    connect(OK1, &QAction::triggered, this, [this] { ui::runHandler([this] { OK1Click(OK1); }); });
-    connect(Cancela1, &QAction::triggered, this,
-            [this] { ui::runHandler([this] { Cancela1Click(Cancela1); }); });
+    addLookupMenuTo(this, cxGrid1, QStringLiteral("&Localizar"));
 
     PopupMenu2 = new QMenu(this);
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
