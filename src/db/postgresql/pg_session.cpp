@@ -1,0 +1,283 @@
+#include "pg_session.h"
+
+#include "pg_error.h"
+#include "pg_statement.h"
+
+#include <libpq-fe.h>
+
+namespace erpdb::postgresql {
+
+namespace {
+
+// Every statement of ours runs under this savepoint while a transaction is
+// open, so that its failure undoes only its own work.
+constexpr const char *statementSavepoint = "erpdb_statement";
+
+// Session settings the value readers rely on: ISO dates, whatever the
+// server's or the URI's defaults.
+constexpr const char *sessionSettings =
+    "SET DateStyle = 'ISO, YMD'; SET IntervalStyle = 'postgres'";
+
+bool isUri(const std::string &target)
+{
+    return target.rfind("postgresql://", 0) == 0 || target.rfind("postgres://", 0) == 0;
+}
+
+// Replaces every occurrence of a secret in a text.
+void scrub(std::string &text, const std::string &secret)
+{
+    if (secret.empty())
+        return;
+    for (auto at = text.find(secret); at != std::string::npos; at = text.find(secret, at + 3))
+        text.replace(at, secret.size(), "***");
+}
+
+// The password a URI itself holds (postgresql://user:secret@host/...).
+std::string uriPassword(const std::string &target)
+{
+    std::string password;
+    char *error = nullptr;
+    PQconninfoOption *options = PQconninfoParse(target.c_str(), &error);
+    if (error)
+        PQfreemem(error);
+    if (!options)
+        return password;
+    for (PQconninfoOption *option = options; option->keyword; ++option) {
+        if (std::string_view(option->keyword) == "password" && option->val)
+            password = option->val;
+    }
+    PQconninfoFree(options);
+    return password;
+}
+
+void ignoreNotice(void *, const char *) {}
+
+} // namespace
+
+std::unique_ptr<Session> Session::open(const std::string &target, const std::string &user,
+                                       const std::string &password)
+{
+    if (!isUri(target))
+        throw OraError(12154, "TNS:could not resolve the connect identifier specified");
+    // Later keywords take the place of the URI's values.
+    const char *keys[] = {
+        "dbname", "fallback_application_name", "client_encoding", nullptr, nullptr, nullptr};
+    const char *values[] = {target.c_str(), "erpdb", "UTF8", nullptr, nullptr, nullptr};
+    int n = 3;
+    if (!user.empty()) {
+        keys[n] = "user";
+        values[n++] = user.c_str();
+    }
+    if (!password.empty()) {
+        keys[n] = "password";
+        values[n++] = password.c_str();
+    }
+    PGconn *connection = PQconnectdbParams(keys, values, 1);
+    if (!connection)
+        throw OraError(4030, "out of process memory");
+    if (PQstatus(connection) != CONNECTION_OK) {
+        std::string message = PQerrorMessage(connection);
+        const char *used = PQpass(connection);
+        scrub(message, password);
+        scrub(message, uriPassword(target));
+        scrub(message, used ? used : "");
+        PQfinish(connection);
+        OraError error = oraErrorFromConnect(message);
+        std::string text = error.text();
+        scrub(text, password);
+        throw OraError(error.code(), text);
+    }
+    std::unique_ptr<Session> session(new Session(connection));
+    session->command(sessionSettings);
+    return session;
+}
+
+Session::Session(PGconn *connection) : m_connection(connection)
+{
+    PQsetNoticeProcessor(m_connection, ignoreNotice, nullptr);
+    m_cancel = PQgetCancel(m_connection);
+}
+
+Session::~Session()
+{
+    if (m_cancel)
+        PQfreeCancel(m_cancel);
+    PQfinish(m_connection);
+}
+
+std::unique_ptr<Statement> Session::prepare(const std::string &sql)
+{
+    return std::make_unique<Statement>(*this, sql);
+}
+
+std::int64_t Session::execute(const std::string &sql, const std::vector<Variant> &values)
+{
+    Statement statement(*this, sql);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        statement.bind(static_cast<int>(i + 1), values[i]);
+    statement.execute();
+    return statement.rowsAffected();
+}
+
+void Session::begin()
+{
+    if (m_implicitTransaction) {
+        m_implicitTransaction = false;
+        return;
+    }
+    if (PQtransactionStatus(m_connection) == PQTRANS_IDLE)
+        command("BEGIN");
+}
+
+void Session::commit()
+{
+    if (PQtransactionStatus(m_connection) != PQTRANS_IDLE)
+        command("COMMIT");
+    transactionEnded();
+}
+
+void Session::rollback()
+{
+    if (PQtransactionStatus(m_connection) != PQTRANS_IDLE)
+        command("ROLLBACK");
+    transactionEnded();
+}
+
+void Session::savepoint(const std::string &name)
+{
+    begin();
+    char *quoted = PQescapeIdentifier(m_connection, name.data(), name.size());
+    if (!quoted)
+        throw OraError(1086, "savepoint '" + name + "' never established in this session");
+    const std::string sql = std::string("SAVEPOINT ") + quoted;
+    PQfreemem(quoted);
+    command(sql);
+}
+
+void Session::rollbackToSavepoint(const std::string &name)
+{
+    char *quoted = PQescapeIdentifier(m_connection, name.data(), name.size());
+    if (!quoted || PQtransactionStatus(m_connection) == PQTRANS_IDLE) {
+        if (quoted)
+            PQfreemem(quoted);
+        throw OraError(1086, "savepoint '" + name + "' never established in this session");
+    }
+    const std::string sql = std::string("ROLLBACK TO SAVEPOINT ") + quoted;
+    PQfreemem(quoted);
+    command(sql);
+}
+
+bool Session::inTransaction() const
+{
+    return !m_implicitTransaction && PQtransactionStatus(m_connection) != PQTRANS_IDLE;
+}
+
+bool Session::cancel() noexcept
+{
+    // PQcancel only reads the cancel object and writes into this buffer:
+    // safe from another thread and from a signal handler.
+    char error[256];
+    return m_cancel && PQcancel(m_cancel, error, sizeof error) == 1;
+}
+
+std::string Session::user() const
+{
+    const char *name = PQuser(m_connection);
+    return name ? name : "";
+}
+
+bool Session::isConnected() const
+{
+    return PQstatus(m_connection) == CONNECTION_OK;
+}
+
+PGresult *Session::call(const std::function<PGresult *()> &request)
+{
+    const bool guarded = PQtransactionStatus(m_connection) == PQTRANS_INTRANS;
+    if (guarded)
+        command(std::string("SAVEPOINT ") + statementSavepoint);
+    PGresult *result = request();
+    const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
+    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
+        if (guarded)
+            command(std::string("RELEASE SAVEPOINT ") + statementSavepoint);
+        return result;
+    }
+    if (guarded && PQtransactionStatus(m_connection) == PQTRANS_INERROR) {
+        PGresult *undo =
+            PQexec(m_connection, (std::string("ROLLBACK TO SAVEPOINT ") + statementSavepoint
+                                  + "; RELEASE SAVEPOINT " + statementSavepoint)
+                                     .c_str());
+        PQclear(undo);
+    }
+    fail(result);
+}
+
+void Session::command(const std::string &sql)
+{
+    PGresult *result = PQexec(m_connection, sql.c_str());
+    if (!result || PQresultStatus(result) != PGRES_COMMAND_OK)
+        fail(result);
+    PQclear(result);
+}
+
+void Session::fail(PGresult *result)
+{
+    const bool lost = PQstatus(m_connection) != CONNECTION_OK;
+    ServerError error;
+    if (result)
+        error = serverError(result);
+    PQclear(result);
+    if (lost) {
+        transactionEnded();
+        throw scrubbed(error.sqlstate.empty() ? connectionLost() : oraErrorFromServer(error));
+    }
+    if (error.sqlstate.empty() && error.message.empty())
+        throw scrubbed(OraError(4030, "out of process memory"));
+    throw scrubbed(oraErrorFromServer(error));
+}
+
+OraError Session::scrubbed(const OraError &error) const
+{
+    std::string text = error.text();
+    const char *password = PQpass(m_connection);
+    scrub(text, password ? password : "");
+    return OraError(error.code(), text);
+}
+
+std::string Session::nextName(const char *prefix)
+{
+    return prefix + std::to_string(++m_names);
+}
+
+void Session::cursorOpening()
+{
+    if (PQtransactionStatus(m_connection) == PQTRANS_IDLE) {
+        command("BEGIN");
+        m_implicitTransaction = true;
+    }
+    ++m_openCursors;
+}
+
+void Session::cursorClosed(std::uint64_t generation)
+{
+    if (generation != m_generation)
+        return; // its transaction has ended already
+    if (m_openCursors > 0)
+        --m_openCursors;
+    if (m_openCursors == 0 && m_implicitTransaction) {
+        const bool failed = PQtransactionStatus(m_connection) == PQTRANS_INERROR;
+        m_implicitTransaction = false;
+        command(failed ? "ROLLBACK" : "COMMIT");
+        transactionEnded();
+    }
+}
+
+void Session::transactionEnded()
+{
+    m_implicitTransaction = false;
+    m_openCursors = 0;
+    ++m_generation;
+}
+
+} // namespace erpdb::postgresql

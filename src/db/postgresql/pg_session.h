@@ -1,0 +1,100 @@
+#pragma once
+
+#include "db/ora_error.h"
+#include "db/variant.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+typedef struct pg_conn PGconn;
+typedef struct pg_result PGresult;
+typedef struct pg_cancel PGcancel;
+
+namespace erpdb::postgresql {
+
+class Statement;
+
+// One session on a PostgreSQL server, through libpq.
+//
+// Statements run as Oracle runs them: a failing statement undoes its own
+// work only, never the transaction around it (each runs under a savepoint
+// while a transaction is open). A query's rows are read through a server
+// cursor, a page at a time; a cursor needs a transaction, so outside one the
+// first cursor opens one of its own, committed when the last cursor closes.
+// Several statements may thus read rows at once, in turns, on one session.
+//
+// A session is used by one thread at a time; cancel() may be called from any
+// thread, or from a signal handler.
+class Session {
+public:
+    // Connects to `target`, a libpq URI ("postgresql://..." or
+    // "postgres://..."). A non-empty user or password takes the place of the
+    // URI's. Raises OraError (ORA-01017 for a refused login); no error text
+    // holds the password.
+    static std::unique_ptr<Session> open(const std::string &target, const std::string &user,
+                                         const std::string &password);
+    ~Session();
+    Session(const Session &) = delete;
+    Session &operator=(const Session &) = delete;
+
+    // A statement to run once or many times with values bound by position
+    // ($1, $2, ...). It must not outlive the session.
+    std::unique_ptr<Statement> prepare(const std::string &sql);
+    // Runs a statement whose rows, if any, nobody reads; the count of rows
+    // it changed.
+    std::int64_t execute(const std::string &sql, const std::vector<Variant> &values = {});
+
+    // An explicit transaction; a transaction that a cursor opened becomes the
+    // caller's. Committing or rolling back ends every open cursor.
+    void begin();
+    void commit();
+    void rollback();
+    // Savepoints by name; any name, sent as a quoted identifier.
+    void savepoint(const std::string &name);
+    void rollbackToSavepoint(const std::string &name);
+    bool inTransaction() const;
+
+    // Asks the server to stop the statement running on this session, which
+    // then fails with ORA-01013. Safe from any thread and from a signal
+    // handler; false when the request could not be sent.
+    bool cancel() noexcept;
+
+    // The user the server logged in.
+    std::string user() const;
+    bool isConnected() const;
+
+private:
+    friend class Statement;
+
+    explicit Session(PGconn *connection);
+
+    // Runs one server call under the statement savepoint and returns its
+    // result, or raises the mapped error.
+    PGresult *call(const std::function<PGresult *()> &request);
+    // A simple command of ours (BEGIN, SAVEPOINT, CLOSE ...), unguarded.
+    void command(const std::string &sql);
+    [[noreturn]] void fail(PGresult *result);
+    OraError scrubbed(const OraError &error) const;
+
+    std::string nextName(const char *prefix);
+    // Cursor bookkeeping: the first cursor outside a transaction opens one;
+    // the last one to close commits it.
+    void cursorOpening();
+    void cursorClosed(std::uint64_t generation);
+    std::uint64_t generation() const { return m_generation; }
+    void transactionEnded();
+
+    PGconn *m_connection = nullptr;
+    PGcancel *m_cancel = nullptr;
+    std::uint64_t m_names = 0;
+    int m_openCursors = 0;
+    bool m_implicitTransaction = false;
+    // Changes whenever a transaction ends: cursors of an older generation
+    // are gone on the server.
+    std::uint64_t m_generation = 0;
+};
+
+} // namespace erpdb::postgresql
