@@ -101,6 +101,8 @@ constexpr ConnectRule connectRules[] = {
     {"starting up", 1033, "ORACLE initialization or shutdown in progress"},
     {"shutting down", 1033, "ORACLE initialization or shutdown in progress"},
     {"invalid URI", 12154, "TNS:could not resolve the connect identifier specified"},
+    {"invalid percent-encoded token", 12154,
+     "TNS:could not resolve the connect identifier specified"},
     {"invalid connection option", 12154, "TNS:could not resolve the connect identifier specified"},
     {"missing \"=\"", 12154, "TNS:could not resolve the connect identifier specified"},
     {"could not translate host name", 12154,

@@ -2,6 +2,7 @@
 
 #include "pg_error.h"
 #include "pg_statement.h"
+#include "pg_values.h"
 
 #include <libpq-fe.h>
 
@@ -50,6 +51,32 @@ std::string uriPassword(const std::string &target)
     return password;
 }
 
+// The password as the URI writes it, still percent-encoded: libpq quotes
+// pieces of a URI it cannot read in its error texts.
+std::vector<std::string> rawUriPasswords(const std::string &target)
+{
+    std::vector<std::string> passwords;
+    const auto scheme = target.find("://");
+    if (scheme == std::string::npos)
+        return passwords;
+    const auto start = scheme + 3;
+    const auto end = target.find_first_of("/?", start);
+    const std::string authority =
+        target.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (const auto at = authority.rfind('@'); at != std::string::npos) {
+        if (const auto colon = authority.find(':'); colon < at)
+            passwords.push_back(authority.substr(colon + 1, at - colon - 1));
+    }
+    for (auto key = target.find("password=", start); key != std::string::npos;
+         key = target.find("password=", key + 1)) {
+        const auto value = key + 9;
+        const auto next = target.find('&', value);
+        passwords.push_back(
+            target.substr(value, next == std::string::npos ? std::string::npos : next - value));
+    }
+    return passwords;
+}
+
 void ignoreNotice(void *, const char *) {}
 
 } // namespace
@@ -59,11 +86,14 @@ std::unique_ptr<Session> Session::open(const std::string &target, const std::str
 {
     if (!isUri(target))
         throw OraError(12154, "TNS:could not resolve the connect identifier specified");
-    // Later keywords take the place of the URI's values.
+    // Keywords after dbname take the place of the URI's values; those before
+    // it are defaults the URI may change. A server that does not answer
+    // fails the login instead of holding it for minutes.
     const char *keys[] = {
-        "dbname", "fallback_application_name", "client_encoding", nullptr, nullptr, nullptr};
-    const char *values[] = {target.c_str(), "erpdb", "UTF8", nullptr, nullptr, nullptr};
-    int n = 3;
+        "connect_timeout", "dbname", "fallback_application_name", "client_encoding", nullptr,
+        nullptr,           nullptr};
+    const char *values[] = {"15", target.c_str(), "erpdb", "UTF8", nullptr, nullptr, nullptr};
+    int n = 4;
     if (!user.empty()) {
         keys[n] = "user";
         values[n++] = user.c_str();
@@ -81,11 +111,10 @@ std::unique_ptr<Session> Session::open(const std::string &target, const std::str
         scrub(message, password);
         scrub(message, uriPassword(target));
         scrub(message, used ? used : "");
+        for (const std::string &raw : rawUriPasswords(target))
+            scrub(message, raw);
         PQfinish(connection);
-        OraError error = oraErrorFromConnect(message);
-        std::string text = error.text();
-        scrub(text, password);
-        throw OraError(error.code(), text);
+        throw oraErrorFromConnect(message);
     }
     std::unique_ptr<Session> session(new Session(connection));
     session->command(sessionSettings);
@@ -112,11 +141,28 @@ std::unique_ptr<Statement> Session::prepare(const std::string &sql)
 
 std::int64_t Session::execute(const std::string &sql, const std::vector<Variant> &values)
 {
-    Statement statement(*this, sql);
-    for (std::size_t i = 0; i < values.size(); ++i)
-        statement.bind(static_cast<int>(i + 1), values[i]);
-    statement.execute();
-    return statement.rowsAffected();
+    // One round trip: parsed, bound and run as the unnamed statement.
+    std::vector<WireValue> wire;
+    std::vector<Oid> types;
+    std::vector<const char *> data;
+    std::vector<int> lengths;
+    std::vector<int> formats;
+    for (const Variant &value : values)
+        wire.push_back(toWire(value));
+    for (const WireValue &value : wire) {
+        types.push_back(value.type);
+        data.push_back(value.null ? nullptr : value.data.c_str());
+        lengths.push_back(static_cast<int>(value.data.size()));
+        formats.push_back(value.binary ? 1 : 0);
+    }
+    PGresult *result = call([&] {
+        return PQexecParams(m_connection, sql.c_str(), static_cast<int>(wire.size()), types.data(),
+                            data.data(), lengths.data(), formats.data(), 0);
+    });
+    const char *changed = PQcmdTuples(result);
+    const std::int64_t rows = changed && *changed ? std::stoll(changed) : 0;
+    PQclear(result);
+    return rows;
 }
 
 void Session::begin()

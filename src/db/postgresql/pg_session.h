@@ -43,8 +43,8 @@ public:
     // A statement to run once or many times with values bound by position
     // ($1, $2, ...). It must not outlive the session.
     std::unique_ptr<Statement> prepare(const std::string &sql);
-    // Runs a statement whose rows, if any, nobody reads; the count of rows
-    // it changed.
+    // Runs a statement at once, in one round trip; the count of rows it
+    // changed. Rows it returns are dropped (read queries through prepare()).
     std::int64_t execute(const std::string &sql, const std::vector<Variant> &values = {});
 
     // An explicit transaction; a transaction that a cursor opened becomes the

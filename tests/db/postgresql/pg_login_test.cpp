@@ -71,6 +71,11 @@ TEST_F(LoginTest, TargetsThatLeadNowhereSayWhyWithoutThePassword)
         {"not a URI", "host=/tmp dbname=x password=" + password, 12154},
         {"no server in the folder", "postgresql:///postgres?host=/nonexistent-erpdb", 12541},
         {"bad URI option", "postgresql:///postgres?nonsense=" + password, 12154},
+        // libpq quotes the piece of a URI it cannot decode.
+        {"undecodable password in the URI",
+         "postgresql://erpdb_admin:" + password + "%zz@/postgres?host=/nonexistent-erpdb", 0},
+        {"undecodable password in the query",
+         "postgresql:///postgres?host=/nonexistent-erpdb&password=%zz" + password, 0},
         {"unknown database", withoutPassfile(m_uri) + "&dbname=" + uniqueName("nodb"), 0},
     };
     for (const Case &c : cases) {
