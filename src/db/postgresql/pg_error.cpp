@@ -62,6 +62,7 @@ constexpr StateRule stateRules[] = {
     {"57P01", "", 3113, lostText, Detail::None},
     {"57P02", "", 3113, lostText, Detail::None},
     {"57P03", "", 1033, "ORACLE initialization or shutdown in progress", Detail::None},
+    {"08P01", "bind message supplies", 1008, "not all variables bound", Detail::None},
     {"08", "", 3113, lostText, Detail::None},
     {"28P01", "", 1017, loginText, Detail::None},
     {"28000", "", 1017, loginText, Detail::None},
@@ -76,7 +77,8 @@ constexpr StateRule stateRules[] = {
     {"25006", "", 16000, "database open for read-only access", Detail::None},
     {"34000", "", 1001, "invalid cursor", Detail::None},
     {"3B001", "", 1086, "savepoint never established in this session or is invalid", Detail::None},
-    {"08P01", "bind message supplies", 1008, "not all variables bound", Detail::None},
+    {"42P18", "", 1008, "not all variables bound", Detail::None},
+    {"0A000", "", 3001, "unimplemented feature: %s", Detail::Message},
     {"53100", "", 1653, "unable to extend table", Detail::None},
     {"53200", "", 4030, "out of process memory", Detail::None},
 };

@@ -245,8 +245,14 @@ PGresult *Session::call(const std::function<PGresult *()> &request)
     PGresult *result = request();
     const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
-        if (guarded)
-            command(std::string("RELEASE SAVEPOINT ") + statementSavepoint);
+        if (guarded) {
+            try {
+                command(std::string("RELEASE SAVEPOINT ") + statementSavepoint);
+            } catch (...) {
+                PQclear(result);
+                throw;
+            }
+        }
         return result;
     }
     if (guarded && PQtransactionStatus(m_connection) == PQTRANS_INERROR) {

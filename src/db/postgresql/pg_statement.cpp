@@ -12,6 +12,9 @@ namespace erpdb::postgresql {
 
 namespace {
 
+// What the server says of a query that DECLARE CURSOR cannot take.
+constexpr int unimplementedFeature = 3001;
+
 // Only these can stand behind DECLARE ... CURSOR FOR; comments and opening
 // parentheses before the first word are skipped.
 bool isQuery(const std::string &sql)
@@ -90,11 +93,11 @@ void Statement::prepare(const std::vector<Oid> &types)
             return PQprepare(connection, m_statementName.c_str(), text.c_str(),
                              static_cast<int>(types.size()), types.data());
         }));
-    } catch (const OraError &) {
-        if (!m_query)
+    } catch (const OraError &e) {
+        if (!m_query || e.code() != unimplementedFeature)
             throw;
-        // A query that a cursor cannot hold (data-changing WITH, FOR UPDATE
-        // of some kinds): it runs at once, its rows read in one piece.
+        // A query that a cursor cannot hold (a WITH that changes data): it
+        // runs at once, its rows read in one piece.
         m_query = false;
         PQclear(m_session.call([&] {
             return PQprepare(connection, m_statementName.c_str(), m_sql.c_str(),

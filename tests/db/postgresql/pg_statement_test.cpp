@@ -143,6 +143,29 @@ TEST_F(StatementTest, CommitEndsTheCursorsOfItsTransaction)
     EXPECT_EQ(column(*statement).size(), 100u);
 }
 
+// A query a cursor cannot hold still runs (in one piece); a query that
+// failed runs once the table it needs is there; missing values are
+// Oracle's "not all variables bound".
+TEST_F(StatementTest, QueriesACursorCannotHoldRunAtOnce)
+{
+    m_admin->execute("create temp table t (id numeric)");
+    auto changing =
+        m_admin->prepare("with added as (insert into t select generate_series(1, 3) returning id) "
+                         "select sum(id) from added");
+    EXPECT_EQ(column(*changing), std::vector<Variant>{Variant(6)});
+    auto later = m_admin->prepare("select count(*) from t_later");
+    EXPECT_THROW(later->execute(), OraError);
+    m_admin->execute("create temp table t_later as select * from t");
+    later->execute();
+    EXPECT_EQ(column(*later), std::vector<Variant>{Variant(3)});
+    try {
+        m_admin->prepare("select id from t where id = $1")->execute();
+        ADD_FAILURE() << "ran without its values";
+    } catch (const OraError &e) {
+        EXPECT_EQ(e.code(), 1008) << e.what();
+    }
+}
+
 TEST_F(StatementTest, ChangesSayHowManyRowsTheyTouchedAndSavepointsUndoThem)
 {
     m_admin->execute("create temp table t (id numeric)");
