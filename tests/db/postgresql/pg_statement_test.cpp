@@ -51,12 +51,16 @@ TEST_F(StatementTest, AMillionRowsReadInPages)
 
 // Two queries read in turns on one session, with a change made between
 // their pages: the layer's cursors allow it, so the server session must.
+// The change is committed when the last cursor closes, outside any
+// transaction of the caller's: another session then sees it.
 TEST_F(StatementTest, CursorsReadInTurnsWhileOthersWrite)
 {
-    m_admin->execute("create temp table seen (n numeric)");
+    const std::string table = uniqueName("erpdb_seen");
+    m_admin->execute("drop table if exists " + table);
+    m_admin->execute("create table " + table + " (n numeric)");
     auto odd = m_admin->prepare("select n from generate_series(1, 99, 2) n");
     auto even = m_admin->prepare("select n from generate_series(2, 100, 2) n");
-    auto insert = m_admin->prepare("insert into seen values ($1)");
+    auto insert = m_admin->prepare("insert into " + table + " values ($1)");
     odd->setPageSize(7);
     even->setPageSize(5);
     std::int64_t expected = 1;
@@ -69,10 +73,13 @@ TEST_F(StatementTest, CursorsReadInTurnsWhileOthersWrite)
         }
     }
     EXPECT_FALSE(even->next());
-    auto count = m_admin->prepare("select count(*), sum(n) from seen");
+    EXPECT_FALSE(m_admin->inTransaction());
+    auto other = Session::open(m_uri, "", "");
+    auto count = other->prepare("select count(*), sum(n) from " + table);
     ASSERT_TRUE(count->next());
     EXPECT_EQ(count->value(0), Variant(100));
     EXPECT_EQ(count->value(1), Variant(5050));
+    m_admin->execute("drop table " + table);
 }
 
 // A failing statement undoes its own work and nothing else: the
