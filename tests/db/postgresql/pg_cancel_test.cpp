@@ -22,15 +22,16 @@ extern "C" void cancelOnSignal(int)
 
 class CancelTest : public ClusterTest {
 protected:
-    // Runs a 30-second statement while `cancel` is called every 50 ms (a
-    // request that reaches the server before the statement does is lost);
-    // the error it ended with.
-    int runCancelled(const std::function<void()> &cancel)
+    // Runs a 30-second statement while `cancel` is called every `interval`
+    // (a request that reaches the server before the statement does is
+    // lost); the error it ended with.
+    int runCancelled(const std::function<void()> &cancel,
+                     std::chrono::milliseconds interval = std::chrono::milliseconds(50))
     {
         std::atomic<bool> done{false};
         std::thread canceller([&] {
             while (!done) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                std::this_thread::sleep_for(interval);
                 if (!done)
                     cancel();
             }
@@ -63,7 +64,10 @@ TEST_F(CancelTest, ASignalHandlerCancelsTheRunningStatement)
     sigemptyset(&action.sa_mask);
     sigaction(SIGUSR1, &action, &previous);
     const pthread_t self = pthread_self();
-    EXPECT_EQ(runCancelled([&] { pthread_kill(self, SIGUSR1); }), 1013);
+    // As a person presses Ctrl+C: a signal now and then, not a flood that
+    // keeps the thread in its handler.
+    EXPECT_EQ(runCancelled([&] { pthread_kill(self, SIGUSR1); }, std::chrono::milliseconds(300)),
+              1013);
     sigaction(SIGUSR1, &previous, nullptr);
     signalledSession = nullptr;
 }
