@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <string>
 
@@ -55,8 +56,18 @@ void resetPeak()
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
+// CPU time of this thread: the client's own cost, which the server's work
+// and the machine's other load do not blur.
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+}
+
 struct Run {
     double ms = 0;
+    double cpuMs = 0;
     double growthMiB = 0;
     long rows = 0;
 };
@@ -66,8 +77,10 @@ template <typename F> Run measured(F &&read)
     resetPeak();
     const double before = residentMiB();
     const auto started = std::chrono::steady_clock::now();
+    const double cpuStarted = threadCpuMs();
     Run run;
     run.rows = read();
+    run.cpuMs = threadCpuMs() - cpuStarted;
     run.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
                  .count();
     run.growthMiB = peakMiB() - before;
@@ -121,9 +134,11 @@ int main(int argc, char **argv)
                      rows);
         return 1;
     }
-    std::printf("%ld rows: paged %.0f ms, peak +%.1f MiB; libpq whole result %.0f ms, "
-                "peak +%.1f MiB\n",
-                rows, ours.ms, ours.growthMiB, libpq.ms, libpq.growthMiB);
+    std::printf("%ld rows: paged %.0f ms (client CPU %.0f ms), peak +%.1f MiB; libpq whole "
+                "result %.0f ms (client CPU %.0f ms), peak +%.1f MiB\n",
+                rows, ours.ms, ours.cpuMs, ours.growthMiB, libpq.ms, libpq.cpuMs, libpq.growthMiB);
+    bench::measure("PostgreSQL read in pages (client CPU)", ours.cpuMs, libpq.cpuMs, "ms",
+                   bench::none, "baseline: libpq alone, whole result at once");
     bench::measure("PostgreSQL read in pages (wall)", ours.ms, libpq.ms, "ms", bench::none,
                    "baseline: libpq alone, whole result at once");
     // Pages of a thousand rows: a few hundred KiB whatever the result's size.

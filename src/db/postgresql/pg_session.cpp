@@ -265,6 +265,39 @@ PGresult *Session::call(const std::function<PGresult *()> &request)
     fail(result);
 }
 
+PGresult *Session::query(const std::string &sql)
+{
+    if (PQtransactionStatus(m_connection) != PQTRANS_INTRANS)
+        return call([&] { return PQexec(m_connection, sql.c_str()); });
+    // The savepoint, the command and the release travel together: one
+    // round trip instead of three, page after page.
+    const std::string batch = std::string("SAVEPOINT ") + statementSavepoint + "; " + sql
+                              + "; RELEASE SAVEPOINT " + statementSavepoint;
+    if (!PQsendQuery(m_connection, batch.c_str()))
+        fail(nullptr);
+    PGresult *rows = nullptr;
+    PGresult *error = nullptr;
+    while (PGresult *result = PQgetResult(m_connection)) {
+        const ExecStatusType status = PQresultStatus(result);
+        if (status == PGRES_TUPLES_OK && !rows) {
+            rows = result;
+        } else if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && !error) {
+            error = result;
+        } else {
+            PQclear(result);
+        }
+    }
+    if (!error)
+        return rows;
+    PQclear(rows);
+    if (PQtransactionStatus(m_connection) == PQTRANS_INERROR) {
+        PQclear(PQexec(m_connection, (std::string("ROLLBACK TO SAVEPOINT ") + statementSavepoint
+                                      + "; RELEASE SAVEPOINT " + statementSavepoint)
+                                         .c_str()));
+    }
+    fail(error);
+}
+
 void Session::command(const std::string &sql)
 {
     PGresult *result = PQexec(m_connection, sql.c_str());
@@ -277,15 +310,21 @@ void Session::fail(PGresult *result)
 {
     const bool lost = PQstatus(m_connection) != CONNECTION_OK;
     ServerError error;
-    if (result)
+    if (result) {
         error = serverError(result);
+    } else {
+        error.message = PQerrorMessage(m_connection);
+        while (!error.message.empty() && error.message.back() == '\n')
+            error.message.pop_back();
+    }
     PQclear(result);
     if (lost) {
         transactionEnded();
         throw scrubbed(error.sqlstate.empty() ? connectionLost() : oraErrorFromServer(error));
     }
-    if (error.sqlstate.empty() && error.message.empty())
-        throw scrubbed(OraError(4030, "out of process memory"));
+    if (error.sqlstate.empty()) // libpq's own failure on a live connection
+        throw scrubbed(
+            OraError(600, "internal error code, arguments: [libpq], [" + error.message + "]"));
     throw scrubbed(oraErrorFromServer(error));
 }
 

@@ -74,6 +74,9 @@ private:
     // Runs one server call under the statement savepoint and returns its
     // result, or raises the mapped error.
     PGresult *call(const std::function<PGresult *()> &request);
+    // A statement without values (FETCH), guarded as call() does, in one
+    // round trip; its rows, or the mapped error.
+    PGresult *query(const std::string &sql);
     // A simple command of ours (BEGIN, SAVEPOINT, CLOSE ...), unguarded.
     void command(const std::string &sql);
     [[noreturn]] void fail(PGresult *result);

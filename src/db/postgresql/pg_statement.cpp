@@ -169,9 +169,8 @@ void Statement::fetchPage()
         throw OraError(1002, "fetch out of sequence");
     }
     const std::string sql = "FETCH FORWARD " + std::to_string(m_pageSize) + " FROM " + m_cursorName;
-    PGconn *connection = m_session.m_connection;
     try {
-        m_page = m_session.call([&] { return PQexec(connection, sql.c_str()); });
+        m_page = m_session.query(sql);
     } catch (...) {
         closeCursor();
         throw;
