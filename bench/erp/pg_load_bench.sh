@@ -2,12 +2,18 @@
 # pg_load_bench.sh ERPDB [BOXES]: how long the demo ERP takes to reach a
 # PostgreSQL server (erpdb create-pg-sql piped into psql, on a private
 # cluster with durability off, as the tests and the demo run it), against
-# the embedded file of the same boxes made in the same run.
+# the embedded file of the same boxes made in the same run. Prints a table
+# and the MEASURE lines that scripts/bench collects.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 erpdb="$(realpath "$1")"
 boxes="${2:-1000000}"
 cluster="$here/../../tests/db/erp/postgresql/pg_test_cluster.sh"
+if ! command -v psql >/dev/null || { ! command -v initdb >/dev/null \
+    && [ ! -x /usr/lib/postgresql/15/bin/initdb ]; }; then
+    echo "PostgreSQL server programs not installed: nothing measured"
+    exit 0
+fi
 
 work="$(mktemp -d)"
 chmod 755 "$work"
@@ -39,3 +45,8 @@ row "server load (create-pg-sql | psql)" "$w3" "$cpu3"
 printf '%-40s %7.2f wall %9.2f CPU   (server CPU %.1f s)\n' "server load / baseline" \
     "$(echo "$w3 / $w1" | bc -l)" "$(echo "$cpu3 / $cpu1" | bc -l)" "$server"
 psql -X -A -t -U erp_admin -d erp -c "SELECT 'boxes on the server: ' || count(*) FROM kelda_ven.item_pedido_lote"
+what="demo ERP of $boxes boxes onto PostgreSQL"
+printf 'MEASURE\t%s (wall)\t%s\t%s\ts\t60\tbaseline: erpdb create of the embedded file; aim: well under a minute\n' \
+    "$what" "$w3" "$w1"
+printf 'MEASURE\t%s (CPU, server included)\t%s\t%s\ts\t\tbaseline: erpdb create of the embedded file\n' \
+    "$what" "$cpu3" "$cpu1"

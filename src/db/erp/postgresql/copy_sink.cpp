@@ -5,17 +5,33 @@
 
 #include "db/erp/postgresql/scram_secret.h"
 
-#include <cctype>
 #include <charconv>
 #include <stdexcept>
 
 namespace erpdb::erp::pg {
 
+namespace {
+
+// ASCII only, whatever the process's locale.
+bool isLower(char c)
+{
+    return c >= 'a' && c <= 'z';
+}
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+} // namespace
+
 std::string objectName(std::string_view oracleName)
 {
     std::string name(oracleName);
-    for (char &c : name)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char &c : name) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
     return name;
 }
 
@@ -26,10 +42,10 @@ namespace {
 std::string roleName(const std::string &name)
 {
     const std::string role = objectName(name);
-    if (role.empty() || !std::isalpha(static_cast<unsigned char>(role[0])))
+    if (role.empty() || !isLower(role[0]))
         throw std::invalid_argument("not a plain role name: " + name);
     for (char c : role) {
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_')
+        if (!isLower(c) && !isDigit(c) && c != '_')
             throw std::invalid_argument("not a plain role name: " + name);
     }
     return role;

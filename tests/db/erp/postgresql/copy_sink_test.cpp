@@ -104,6 +104,17 @@ TEST(CopySink, LargeTablesGoInBlocksOfWholeRowsInOrder)
               10);
 }
 
+TEST(CopySink, RefusesRoleNamesThatAreNotPlainWords)
+{
+    RecordingTarget target;
+    CopySink sink(target);
+    for (const char *name :
+         {"gerente; DROP ROLE erp_admin", "o'brien", "", "1gerente", "ger\xC3\xAAnte"})
+        EXPECT_THROW(sink.user(name, "x", PasswordCost::Minimum), std::invalid_argument) << name;
+    EXPECT_THROW(sink.grant("gerente", "kelda_user TO PUBLIC"), std::invalid_argument);
+    EXPECT_TRUE(sink.roleStatements().empty());
+}
+
 TEST(ScramSecret, IsWhatTheServerDerivesFromThePassword)
 {
     // Expected values from an independent PBKDF2/HMAC implementation.

@@ -47,7 +47,6 @@ local all all scram-sha-256
 HBA
     as_server tee "$dir/data/pg_ident.conf" >/dev/null <<IDENT
 admin $me erp_admin
-admin nobody erp_admin
 IDENT
     (cd "$dir" && as_server "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -s start) \
         || { cat "$dir/server.log" >&2; exit 1; }
