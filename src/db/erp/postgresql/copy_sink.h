@@ -13,11 +13,14 @@
 
 namespace erpdb::erp::pg {
 
-// Receives blocks of rows for "COPY table FROM STDIN" (text format, one row
-// a line ended by '\n'); the rows of one table may come in several blocks.
+// Where a load goes: SQL statements, and blocks of rows for "COPY table FROM
+// STDIN" (text format, one row a line ended by '\n'; the rows of one table
+// may come in several blocks). A psql script, or a connection (PQexec,
+// PQputCopyData).
 class CopyTarget {
 public:
     virtual ~CopyTarget() = default;
+    virtual void execute(std::string_view sql) = 0;
     virtual void copy(const std::string &table, std::string_view rows) = 0;
 };
 

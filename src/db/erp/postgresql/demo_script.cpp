@@ -14,6 +14,12 @@ class ScriptTarget : public CopyTarget {
 public:
     explicit ScriptTarget(std::FILE *out) : m_out(out) {}
 
+    void execute(std::string_view sql) override
+    {
+        write(sql);
+        write("\n");
+    }
+
     void copy(const std::string &table, std::string_view rows) override
     {
         write("COPY " + table + " FROM stdin;\n");
@@ -42,28 +48,29 @@ SchemaTexts schemaTexts()
     return {sql::schema_sql, messages, sql::indexes_sql, sql::routines_sql, sql::grants_sql};
 }
 
-void writeDemoScript(std::FILE *out, const DemoOptions &options)
+void loadDemo(CopyTarget &target, const DemoOptions &options)
 {
     const SchemaTexts texts = schemaTexts();
-    ScriptTarget target(out);
-    target.write("-- Demo ERP database: " + std::to_string(options.boxes) + " boxes, seed "
-                 + std::to_string(options.seed)
-                 + ".\n"
-                   "\\set ON_ERROR_STOP on\n"
-                   "SET client_encoding = 'UTF8';\n"
-                   "SET client_min_messages = warning;\n"
-                   "BEGIN;\n");
-    target.write(texts.schema);
-    target.write(texts.errorMessages);
+    target.execute("SET client_encoding = 'UTF8';\nSET client_min_messages = warning;\nBEGIN;");
+    target.execute(texts.schema);
+    target.execute(texts.errorMessages);
     CopySink sink(target);
     writeDemoRows(sink, options);
     sink.flush();
-    target.write(texts.indexes);
-    target.write(texts.routines);
-    target.write(texts.grants);
+    target.execute(texts.indexes);
+    target.execute(texts.routines);
+    target.execute(texts.grants);
     for (const auto &statement : sink.roleStatements())
-        target.write(statement + '\n');
-    target.write("COMMIT;\n");
+        target.execute(statement);
+    target.execute("COMMIT;");
+}
+
+void writeDemoScript(std::FILE *out, const DemoOptions &options)
+{
+    ScriptTarget target(out);
+    target.write("-- Demo ERP database: " + std::to_string(options.boxes) + " boxes, seed "
+                 + std::to_string(options.seed) + ".\n\\set ON_ERROR_STOP on\n");
+    loadDemo(target, options);
     if (std::fflush(out) != 0)
         throw std::runtime_error("cannot write the script");
 }

@@ -7,6 +7,7 @@
 //     erpdb create-pg-sql - | psql -X -q -d DB
 // It runs as one transaction and stops at the first error.
 #include "db/erp/demo_data.h"
+#include "db/erp/postgresql/copy_sink.h"
 
 #include <cstdio>
 #include <string>
@@ -23,7 +24,11 @@ struct SchemaTexts {
 };
 SchemaTexts schemaTexts();
 
-// Writes the script; throws std::runtime_error when the output fails.
+// The whole load, in one transaction, statement by statement and COPY block
+// by COPY block.
+void loadDemo(CopyTarget &target, const DemoOptions &options);
+
+// loadDemo as a psql script; throws std::runtime_error when the output fails.
 void writeDemoScript(std::FILE *out, const DemoOptions &options);
 
 } // namespace erpdb::erp::pg

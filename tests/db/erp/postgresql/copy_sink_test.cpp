@@ -23,6 +23,7 @@ namespace {
 
 // Keeps what the sink hands over, block by block.
 struct RecordingTarget : CopyTarget {
+    void execute(std::string_view) override {}
     void copy(const std::string &table, std::string_view rows) override
     {
         blocks.emplace_back(table, std::string(rows));
