@@ -55,9 +55,10 @@ PsqlResult psql(const std::string &role, const std::string &password, const std:
         unsetenv("PGPASSWORD");
     else
         setenv("PGPASSWORD", password.c_str(), 1);
-    const std::string command =
-        "psql -X -q -A -t -P null=NULL -h " + shellQuoted(env("ERP_PG_HOST")) + " -U " + role
-        + " -d " + env("ERP_PG_DATABASE", "erp") + " -f " + shellQuoted(path) + " 2>/dev/null";
+    const std::string command = "psql -X -q -A -t -P null=NULL -h "
+                                + shellQuoted(env("ERP_PG_HOST")) + " -U " + shellQuoted(role)
+                                + " -d " + shellQuoted(env("ERP_PG_DATABASE", "erp")) + " -f "
+                                + shellQuoted(path) + " 2>/dev/null";
     PsqlResult result{-1, {}};
     if (std::FILE *pipe = popen(command.c_str(), "r")) {
         std::array<char, 4096> buffer;
