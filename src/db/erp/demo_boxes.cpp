@@ -10,17 +10,14 @@
 
 namespace erpdb::erp::demo {
 
-BoxWriter::BoxWriter(sqlite3 *db, DemoRandom &random)
-    : m_random(random),
-      m_insertBox(db,
-                  R"(INSERT INTO "KELDA_VEN.ITEM_PEDIDO_LOTE" VALUES (?1,?2,?3,?4,?5,?6,?7,?8))"),
-      m_insertLotEntry(db, R"(INSERT INTO "KELDA_PCP.LOTE_ENTRADA" VALUES
-              (?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13,?14,?15,?16))"),
-      m_insertQuarter(db, R"(INSERT INTO "KELDA_PCP.QUARTEIO" VALUES (?1,?2,?3,?4,?5))"),
-      m_insertCarcass(db, R"(INSERT INTO "KELDA_PEC.REGISTRO_ABATE" VALUES (?1,?2,?3,?4,?5))"),
-      m_insertSlaughterLot(db, R"(INSERT INTO "KELDA_PEC.LOTE_ABATE" VALUES (?1,?2,?3,?4,?5,?6))"),
-      m_insertTable(db, R"(INSERT INTO "KELDA_PCP.TABELA_PCP" VALUES (?1,?2,?3,?4))"),
-      m_insertTableItem(db, R"(INSERT INTO "KELDA_PCP.ITEM_TABELA_PCP" VALUES (?1,?2,?3,?4,?5))")
+BoxWriter::BoxWriter(RowSink &sink, DemoRandom &random)
+    : m_random(random), m_insertBox(sink.table("KELDA_VEN.ITEM_PEDIDO_LOTE", 8)),
+      m_insertLotEntry(sink.table("KELDA_PCP.LOTE_ENTRADA", 16)),
+      m_insertQuarter(sink.table("KELDA_PCP.QUARTEIO", 5)),
+      m_insertCarcass(sink.table("KELDA_PEC.REGISTRO_ABATE", 5)),
+      m_insertSlaughterLot(sink.table("KELDA_PEC.LOTE_ABATE", 6)),
+      m_insertTable(sink.table("KELDA_PCP.TABELA_PCP", 4)),
+      m_insertTableItem(sink.table("KELDA_PCP.ITEM_TABELA_PCP", 5))
 {}
 
 double BoxWriter::boxWeight(const Product &p)

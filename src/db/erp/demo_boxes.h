@@ -1,7 +1,6 @@
 #pragma once
 
 #include "db/erp/demo_generator.h"
-#include "db/erp/sqlite_util.h"
 
 #include <map>
 #include <tuple>
@@ -11,7 +10,7 @@ namespace erpdb::erp::demo {
 // Writes the boxes of the demo's order items with everything behind them.
 class BoxWriter {
 public:
-    BoxWriter(sqlite3 *db, DemoRandom &random);
+    BoxWriter(RowSink &sink, DemoRandom &random);
 
     struct Box {
         const Company *company;
@@ -34,8 +33,8 @@ private:
                             const Product &p);
 
     DemoRandom &m_random;
-    Statement m_insertBox, m_insertLotEntry, m_insertQuarter, m_insertCarcass, m_insertSlaughterLot,
-        m_insertTable, m_insertTableItem;
+    RowWriter &m_insertBox, &m_insertLotEntry, &m_insertQuarter, &m_insertCarcass,
+        &m_insertSlaughterLot, &m_insertTable, &m_insertTableItem;
     std::map<std::tuple<int, long long, bool>, int> m_slaughterLots;
     std::map<std::pair<int, long long>, int> m_tables;
     std::map<std::pair<int, int>, int> m_tableItems;

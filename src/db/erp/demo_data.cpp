@@ -5,6 +5,7 @@
 
 #include "db/datetime.h"
 #include "db/erp/demo_generator.h"
+#include "db/erp/demo_sqlite_sink.h"
 #include "db/erp/sqlite_util.h"
 
 #include <sqlite3.h>
@@ -38,6 +39,16 @@ double kilos(double value)
 
 } // namespace demo
 
+void writeDemoRows(demo::RowSink &sink, const DemoOptions &options)
+{
+    if (options.boxes < 0)
+        throw std::invalid_argument("the number of boxes cannot be negative");
+    // Two streams: the shapes of the loads are drawn apart from the rest.
+    DemoRandom random(options.seed), shapeRandom(options.seed ^ 0x5DEECE66Dull);
+    const auto customers = demo::writeReferenceData(sink, random, options.passwordCost);
+    demo::writeShipments(sink, random, shapeRandom, options.boxes, customers);
+}
+
 void createDemoDatabase(const std::string &path, const DemoOptions &options)
 {
     if (options.boxes < 0)
@@ -56,10 +67,10 @@ void createDemoDatabase(const std::string &path, const DemoOptions &options)
         execScript(db, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF;"
                        "PRAGMA cache_size = -65536; BEGIN");
         createTables(db);
-        // Two streams: the shapes of the loads are drawn apart from the rest.
-        DemoRandom random(options.seed), shapeRandom(options.seed ^ 0x5DEECE66Dull);
-        const auto customers = demo::writeReferenceData(db, random, options.passwordCost);
-        demo::writeShipments(db, random, shapeRandom, options.boxes, customers);
+        {
+            demo::SqliteSink sink(db);
+            writeDemoRows(sink, options);
+        }
         createIndexes(db);
         execScript(db, "ANALYZE; COMMIT");
     } catch (...) {

@@ -8,6 +8,10 @@
 
 namespace erpdb::erp {
 
+namespace demo {
+class RowSink;
+}
+
 struct DemoOptions {
     // Number of shipped boxes.
     std::int64_t boxes = 20000;
@@ -21,5 +25,10 @@ struct DemoOptions {
 // erpdb_demo, which the erpdb tool and the tests link: the database layer a
 // plant installs carries no demo data.
 void createDemoDatabase(const std::string &path, const DemoOptions &options);
+
+// The demo's rows for the options, written to a sink: the same rows in the
+// same order whatever the sink, so that every database made from one seed
+// holds the same data.
+void writeDemoRows(demo::RowSink &sink, const DemoOptions &options);
 
 } // namespace erpdb::erp

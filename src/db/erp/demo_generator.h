@@ -3,13 +3,12 @@
 // The parts of the demo database generator; demo_data.cpp runs them in order.
 #include "db/erp/demo_catalog.h"
 #include "db/erp/demo_prng.h"
+#include "db/erp/demo_sink.h"
 #include "db/erp/users.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
-
-struct sqlite3;
 
 namespace erpdb::erp::demo {
 
@@ -36,10 +35,10 @@ using CustomersByRegion = std::vector<std::vector<int>>;
 
 // Companies, products, regions, teams, customers, agents, staff, users and
 // shelves.
-CustomersByRegion writeReferenceData(sqlite3 *db, DemoRandom &random, PasswordCost cost);
+CustomersByRegion writeReferenceData(RowSink &sink, DemoRandom &random, PasswordCost cost);
 
 // Loads, orders, items and boxes up to the number of boxes.
-void writeShipments(sqlite3 *db, DemoRandom &random, DemoRandom &shapeRandom, std::int64_t boxes,
+void writeShipments(RowSink &sink, DemoRandom &random, DemoRandom &shapeRandom, std::int64_t boxes,
                     const CustomersByRegion &customers);
 
 } // namespace erpdb::erp::demo

@@ -1,9 +1,9 @@
 // Reference data of the demo database: everything but the shipments.
 #include "db/erp/demo_generator.h"
 #include "db/erp/demo_settings.h"
-#include "db/erp/sqlite_util.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace erpdb::erp::demo {
 
@@ -47,7 +47,7 @@ std::vector<std::uint8_t> logoBitmap()
 }
 class ReferenceWriter {
 public:
-    ReferenceWriter(sqlite3 *db, DemoRandom &random) : m_db(db), m_random(random) {}
+    ReferenceWriter(RowSink &sink, DemoRandom &random) : m_sink(sink), m_random(random) {}
 
     CustomersByRegion run(PasswordCost cost)
     {
@@ -60,14 +60,11 @@ public:
     }
 
 private:
-    void exec(const char *sql) { execScript(m_db, sql); }
-
     void companiesAndParameters()
     {
-        Statement company(m_db,
-                          R"(INSERT INTO "KELDA_FIS.EMPRESA" VALUES (?1,?2,?3,?4,?5,?6,?7,?8))");
-        Statement sales(m_db, R"(INSERT INTO "KELDA_VEN.PARAMETROS" VALUES (?1,?2,?3))");
-        Statement trace(m_db, R"(INSERT INTO "KELDA_PCP.PARAMETROS" VALUES (?1,?2))");
+        RowWriter &company = m_sink.table("KELDA_FIS.EMPRESA", 8);
+        RowWriter &sales = m_sink.table("KELDA_VEN.PARAMETROS", 3);
+        RowWriter &trace = m_sink.table("KELDA_PCP.PARAMETROS", 2);
         const auto logo = logoBitmap();
         for (const auto &c : companies()) {
             company.bind(1, c.code).bind(2, c.name).bind(3, c.tradeName).bind(4, c.cnpj);
@@ -87,10 +84,10 @@ private:
 
     void productsAndLines()
     {
-        Statement line(m_db, R"(INSERT INTO "KELDA_VEN.LINHA" VALUES (?1,?2,?3,?4))");
+        RowWriter &line = m_sink.table("KELDA_VEN.LINHA", 4);
         for (const auto &l : lines())
             line.bind(1, l.id).bind(2, l.code).bind(3, l.description).bind(4, l.abbreviation).run();
-        Statement product(m_db, R"(INSERT INTO "KELDA_VEN.PRODUTO" VALUES (?1,?2,?3,?4,?5,?6,?7))");
+        RowWriter &product = m_sink.table("KELDA_VEN.PRODUTO", 7);
         for (const auto &p : products()) {
             product.bind(1, p.id).bind(2, p.code).bind(3, p.description).bind(4, p.line);
             product.bind(5, "KG").bind(6, p.pieceType).bind(7, p.classification).run();
@@ -113,11 +110,11 @@ private:
 
     void salesStructure()
     {
-        Statement region(m_db, R"(INSERT INTO "KELDA_FIN.REGIAO_VENDA" VALUES (?1,?2))");
+        RowWriter &region = m_sink.table("KELDA_FIN.REGIAO_VENDA", 2);
         for (const auto &r : regions())
             region.bind(1, r.id).bind(2, r.name).run();
         m_customersByRegion.assign(regions().size() + 1, {});
-        Statement customer(m_db, R"(INSERT INTO "KELDA_FIN.CLIENTE" VALUES (?1,?2,?3,?4,?5))");
+        RowWriter &customer = m_sink.table("KELDA_FIN.CLIENTE", 5);
         for (int code = 1; code <= customerCount; ++code) {
             // Every region gets customers; the rest are spread at random.
             const auto &r = code <= static_cast<int>(regions().size())
@@ -132,7 +129,7 @@ private:
             customer.bind(4, place.substr(0, slash)).bind(5, place.substr(slash + 1)).run();
             m_customersByRegion[static_cast<std::size_t>(r.id)].push_back(code);
         }
-        Statement agent(m_db, R"(INSERT INTO "KELDA_FIN.REPRESENTANTE" VALUES (?1,?2,?3))");
+        RowWriter &agent = m_sink.table("KELDA_FIN.REPRESENTANTE", 3);
         static const std::vector<const char *> states = {"SP", "MG", "RJ", "PR", "GO", "BA"};
         for (int code = 1; code <= agentCount; ++code) {
             std::string name = personName(m_random);
@@ -140,15 +137,14 @@ private:
                 name = std::string(m_random.pick(surnames())) + " Representações Comerciais Ltda";
             agent.bind(1, code).bind(2, name).bind(3, m_random.pick(states)).run();
         }
-        Statement team(m_db, R"(INSERT INTO "KELDA_VEN.EQUIPE_VENDA" VALUES (?1,?2))");
+        RowWriter &team = m_sink.table("KELDA_VEN.EQUIPE_VENDA", 2);
         for (std::size_t i = 0; i < teams().size(); ++i)
             team.bind(1, static_cast<int>(i + 1)).bind(2, teams()[i]).run();
     }
 
     void staffAndUsers(PasswordCost cost)
     {
-        Statement employee(m_db,
-                           R"(INSERT INTO "KELDA_RH.FUNCIONARIO" VALUES (?1,?2,?3,?4,?5,?6))");
+        RowWriter &employee = m_sink.table("KELDA_RH.FUNCIONARIO", 6);
         employee.bind(1, 1).bind(2, "Roberto Almeida Prado").bind(3, 1);
         employee.bind(4, "Gerente Comercial").bind(5, managerUser).bind(6, 1).run();
         employee.bind(1, 2).bind(2, "Sérgio Luiz Batista").bind(3, 1);
@@ -158,28 +154,46 @@ private:
             employee.bind(3, companies()[static_cast<std::size_t>(i) % companies().size()].code);
             employee.bind(4, "Motorista").run();
         }
-        exec(R"(
-INSERT INTO "KELDA_FIN.REGIAO_USUARIO" (SEQUENCIAL_REGIAO_VENDA, USUARIO) VALUES
-  (1, 'VENDEDOR'), (2, 'VENDEDOR'), (3, 'VENDEDOR'), (4, 'CONVIDADO');
-INSERT INTO "KELDA_VEN.EQUIPE_VENDA_USUARIO" (ID_EQUIPE_VENDA, USERNAME) VALUES
-  (1, 'GERENTE'), (2, 'GERENTE'), (3, 'GERENTE'), (4, 'GERENTE'), (5, 'GERENTE'),
-  (6, 'GERENTE'), (1, 'VENDEDOR'), (2, 'VENDEDOR'), (3, 'CONVIDADO');
-INSERT INTO "KELDA.PERMISSAO_USUARIO_EMPRESA" (USERNAME, CODIGO_EMPRESA) VALUES
-  ('GERENTE', 1), ('GERENTE', 2), ('GERENTE', 3), ('GERENTE', 4),
-  ('VENDEDOR', 1), ('VENDEDOR', 2), ('VENDEDOR', 4), ('CONVIDADO', 1), ('CONVIDADO', 2);
-)");
-        createUser(m_db, managerUser, managerPassword, cost);
-        createUser(m_db, salesUser, salesPassword, cost);
-        createUser(m_db, guestUser, guestPassword, cost);
-        createRole(m_db, roleName, rolePassword, cost);
+        // Who sees which regions, belongs to which teams and may see which
+        // companies.
+        RowWriter &userRegion = m_sink.table("KELDA_FIN.REGIAO_USUARIO", 2);
+        for (const auto &[region, user] :
+             {std::pair{1, salesUser}, {2, salesUser}, {3, salesUser}, {4, guestUser}})
+            userRegion.bind(1, region).bind(2, user).run();
+        RowWriter &userTeam = m_sink.table("KELDA_VEN.EQUIPE_VENDA_USUARIO", 2);
+        for (const auto &[team, user] : {std::pair{1, managerUser},
+                                         {2, managerUser},
+                                         {3, managerUser},
+                                         {4, managerUser},
+                                         {5, managerUser},
+                                         {6, managerUser},
+                                         {1, salesUser},
+                                         {2, salesUser},
+                                         {3, guestUser}})
+            userTeam.bind(1, team).bind(2, user).run();
+        RowWriter &userCompany = m_sink.table("KELDA.PERMISSAO_USUARIO_EMPRESA", 2);
+        for (const auto &[user, company] : {std::pair{managerUser, 1},
+                                            {managerUser, 2},
+                                            {managerUser, 3},
+                                            {managerUser, 4},
+                                            {salesUser, 1},
+                                            {salesUser, 2},
+                                            {salesUser, 4},
+                                            {guestUser, 1},
+                                            {guestUser, 2}})
+            userCompany.bind(1, user).bind(2, company).run();
+        m_sink.user(managerUser, managerPassword, cost);
+        m_sink.user(salesUser, salesPassword, cost);
+        m_sink.user(guestUser, guestPassword, cost);
+        m_sink.role(roleName, rolePassword, cost);
         for (const char *user : {managerUser, salesUser, guestUser})
-            grantRole(m_db, user, roleName);
+            m_sink.grant(user, roleName);
     }
 
     void shelves()
     {
-        Statement shelf(m_db, R"(INSERT INTO "KELDA_PCP.PRATELEIRA" VALUES (?1,?2,?3,?4))");
-        Statement item(m_db, R"(INSERT INTO "KELDA_PCP.ITEM_PRATELEIRA" VALUES (?1,?2,?3,?4))");
+        RowWriter &shelf = m_sink.table("KELDA_PCP.PRATELEIRA", 4);
+        RowWriter &item = m_sink.table("KELDA_PCP.ITEM_PRATELEIRA", 4);
         int shelfId = 0, itemId = 0;
         for (int c = 0; c < corridors; ++c) {
             const char corridor[2] = {static_cast<char>('A' + c), 0};
@@ -197,16 +211,16 @@ INSERT INTO "KELDA.PERMISSAO_USUARIO_EMPRESA" (USERNAME, CODIGO_EMPRESA) VALUES
         }
     }
 
-    sqlite3 *m_db;
+    RowSink &m_sink;
     DemoRandom &m_random;
     CustomersByRegion m_customersByRegion;
 };
 
 } // namespace
 
-CustomersByRegion writeReferenceData(sqlite3 *db, DemoRandom &random, PasswordCost cost)
+CustomersByRegion writeReferenceData(RowSink &sink, DemoRandom &random, PasswordCost cost)
 {
-    return ReferenceWriter(db, random).run(cost);
+    return ReferenceWriter(sink, random).run(cost);
 }
 
 } // namespace erpdb::erp::demo

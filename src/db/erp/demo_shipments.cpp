@@ -24,14 +24,13 @@ struct LoadShape {
 
 class ShipmentWriter {
 public:
-    ShipmentWriter(sqlite3 *db, DemoRandom &random, DemoRandom &shapeRandom, std::int64_t boxes,
+    ShipmentWriter(RowSink &sink, DemoRandom &random, DemoRandom &shapeRandom, std::int64_t boxes,
                    const CustomersByRegion &customers)
         : m_random(random), m_shapeRandom(shapeRandom), m_boxes(boxes),
-          m_customersByRegion(customers), m_boxWriter(db, random),
-          m_insertLoad(db, R"(INSERT INTO "KELDA_VEN.ROMANEIO" VALUES (?1,?2,?3,?4,?5,?6,?7,?8))"),
-          m_insertOrder(
-              db, R"(INSERT INTO "KELDA_VEN.PEDIDO" VALUES (?1,?2,?3,?4,?5,?6,?7,?8,?9,?10))"),
-          m_insertItem(db, R"(INSERT INTO "KELDA_VEN.ITEM_PEDIDO" VALUES (?1,?2,?3,?4,?5))")
+          m_customersByRegion(customers), m_boxWriter(sink, random),
+          m_insertLoad(sink.table("KELDA_VEN.ROMANEIO", 8)),
+          m_insertOrder(sink.table("KELDA_VEN.PEDIDO", 10)),
+          m_insertItem(sink.table("KELDA_VEN.ITEM_PEDIDO", 5))
     {}
 
     void run() { shippedLoads(); }
@@ -223,15 +222,15 @@ private:
     std::int64_t m_boxes;
     const CustomersByRegion &m_customersByRegion;
     BoxWriter m_boxWriter;
-    Statement m_insertLoad, m_insertOrder, m_insertItem;
+    RowWriter &m_insertLoad, &m_insertOrder, &m_insertItem;
 };
 
 } // namespace
 
-void writeShipments(sqlite3 *db, DemoRandom &random, DemoRandom &shapeRandom, std::int64_t boxes,
+void writeShipments(RowSink &sink, DemoRandom &random, DemoRandom &shapeRandom, std::int64_t boxes,
                     const CustomersByRegion &customers)
 {
-    ShipmentWriter(db, random, shapeRandom, boxes, customers).run();
+    ShipmentWriter(sink, random, shapeRandom, boxes, customers).run();
 }
 
 } // namespace erpdb::erp::demo
