@@ -26,9 +26,16 @@ int main(int argc, char **argv)
         fprintf(stderr, "c_host: %s\n", dlerror());
         return 2;
     }
-    DBSyncFn dbSync = (DBSyncFn)dlsym(library, "DBSync");
-    ShowFn show = (ShowFn)dlsym(library, "Ex_F_RExpedicaoV2");
-    ExitFn libExit = (ExitFn)dlsym(library, "LibExit");
+    /* ISO C has no cast from dlsym's pointer to a function: copied. */
+    DBSyncFn dbSync = NULL;
+    ShowFn show = NULL;
+    ExitFn libExit = NULL;
+    void *symbol = dlsym(library, "DBSync");
+    memcpy(&dbSync, &symbol, sizeof dbSync);
+    symbol = dlsym(library, "Ex_F_RExpedicaoV2");
+    memcpy(&show, &symbol, sizeof show);
+    symbol = dlsym(library, "LibExit");
+    memcpy(&libExit, &symbol, sizeof libExit);
     if (!dbSync || !show || !libExit) {
         fprintf(stderr, "c_host: an export is missing\n");
         return 2;

@@ -20,6 +20,8 @@
 #include <filesystem>
 #include <functional>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include <locale.h>
 #include <sys/stat.h>
@@ -73,6 +75,8 @@ protected:
         environment.remove("LC_NUMERIC");
         environment.remove("QT_QPA_PLATFORM");
         environment.insert("EXPEDICAO_PASSWORD", password);
+        for (const auto &[name, value] : m_extraEnvironment)
+            environment.insert(name, value);
         return environment;
     }
 
@@ -110,6 +114,7 @@ protected:
     }
 
     QString m_lang = "pt_BR.UTF-8";
+    std::vector<std::pair<QString, QString>> m_extraEnvironment;
 
     static AttachedDemoDatabase *s_db;
     QTemporaryDir dir;
@@ -494,6 +499,24 @@ TEST_F(ReportTool, PasswordLeavesTheProcessList)
     EXPECT_TRUE(QString::fromLatin1(limits).contains(
         QRegularExpression(QStringLiteral("Max core file size\\s+0\\s+0"))))
         << limits.toStdString();
+}
+
+// With no font installed every character would print as a box: the run is
+// refused with a message and writes nothing.
+TEST_F(ReportTool, NoFontsNoReport)
+{
+    const QString config = dir.filePath("fonts.conf");
+    QFile file(config);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<?xml version=\"1.0\"?><fontconfig><cachedir>" + dir.path().toUtf8()
+               + "/cache</cachedir></fontconfig>");
+    file.close();
+    const QString pdf = dir.filePath("carga.pdf");
+    m_extraEnvironment = {{"FONTCONFIG_FILE", config}};
+    const Result result = tool({"--company", "1", "--romaneio", firstLoad(), "--pdf", pdf});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.err.contains("Nenhuma fonte")) << result.err.toStdString();
+    EXPECT_FALSE(QFile::exists(pdf));
 }
 
 } // namespace

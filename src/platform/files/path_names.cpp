@@ -68,7 +68,9 @@ std::string encodePath(const QString &name)
     };
     for (qsizetype i = 0; i < name.size(); ++i) {
         const char16_t c = name.at(i).unicode();
-        if (c >= kEscapeBase + 0x80 && c <= kEscapeBase + 0xFF) {
+        // The second half of a surrogate pair is a character, not a byte.
+        const bool paired = i > 0 && name.at(i - 1).isHighSurrogate();
+        if (c >= kEscapeBase + 0x80 && c <= kEscapeBase + 0xFF && !paired) {
             flushRun(i);
             bytes += static_cast<char>(c - kEscapeBase);
             runStart = i + 1;

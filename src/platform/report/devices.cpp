@@ -46,10 +46,14 @@ void abortJob(QPrinter &printer, QPainter &painter)
 }
 
 // Without a single font Qt draws every character as a box: such a report
-// is refused rather than printed unreadable.
+// is refused rather than printed unreadable. With no font installed, Qt
+// still lists the generic names it registers itself.
 void requireFonts()
 {
-    if (QFontDatabase::families().isEmpty())
+    QStringList families = QFontDatabase::families();
+    for (const char *generic : {"Monospace", "Sans Serif", "Serif"})
+        families.removeAll(QString::fromLatin1(generic));
+    if (families.isEmpty())
         throw std::runtime_error("Nenhuma fonte foi encontrada para desenhar o relatório: "
                                  "instale as fontes do sistema (fonts-liberation2) ou verifique "
                                  "a configuração do fontconfig.");

@@ -31,6 +31,16 @@ protected:
     }
     void TearDown() override { fs::remove_all(folder); }
 
+    // The names a reader sees: a hidden temporary name does not count.
+    std::set<std::string> visibleNames() const
+    {
+        std::set<std::string> result;
+        for (const std::string &name : names()) {
+            if (name.front() != '.')
+                result.insert(name);
+        }
+        return result;
+    }
     std::set<std::string> names() const
     {
         std::set<std::string> result;
@@ -57,7 +67,7 @@ TEST_F(OutputFileTest, ShowsNothingBeforeCommitAndNothingWithoutIt)
     {
         files::OutputFile file(path);
         file.write("half", 4);
-        EXPECT_TRUE(names().empty());
+        EXPECT_TRUE(visibleNames().empty());
     }
     EXPECT_TRUE(names().empty());
     write(path, "older");
