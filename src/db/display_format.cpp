@@ -1,6 +1,7 @@
 #include "display_format.h"
 
 #include "datetime.h"
+#include "number_text.h"
 
 #include <cctype>
 #include <cmath>
@@ -27,15 +28,15 @@ constexpr int significantDigits = 15;
 // places: the integer part and exactly `decimals` fraction digits.
 void decimalDigits(double value, int decimals, std::string &integer, std::string &fraction)
 {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*e", significantDigits - 1, std::fabs(value));
+    const std::string buffer = decimal::scientific(std::fabs(value), significantDigits - 1);
     // buffer: d.dddddddddddddde[+-]xx
+    const std::size_t e = buffer.find('e');
     std::string digits;
-    for (const char *p = buffer; *p && *p != 'e'; ++p) {
-        if (*p != '.')
-            digits += *p;
+    for (std::size_t i = 0; i < e; ++i) {
+        if (buffer[i] != '.')
+            digits += buffer[i];
     }
-    const int exponent = std::atoi(std::strchr(buffer, 'e') + 1);
+    const int exponent = std::atoi(buffer.c_str() + e + 1);
     // Position of the decimal point within digits.
     int point = exponent + 1;
     if (point < 0) {
@@ -157,9 +158,7 @@ void setFormatSettings(const FormatSettings &settings)
 
 std::string formatNumber(double value, const FormatSettings &settings)
 {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*g", significantDigits, value);
-    std::string text = buffer;
+    std::string text = decimal::general(value, significantDigits);
     if (text == "-0")
         text = "0";
     if (const std::size_t point = text.find('.'); point != std::string::npos)

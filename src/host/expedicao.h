@@ -5,9 +5,12 @@
  * for the report; LibExit once, right before unloading. Nothing may be called
  * after LibExit. All calls come from the host's user-interface thread.
  *
- * Errors that the library does not show itself (a failing hand-over read in
- * DBSync, a failing clock read in Ex_F_RExpedicaoV2) are raised to the caller
- * as C++ exceptions derived from std::exception.
+ * No call raises an error to the caller: an error (a handle that is not an
+ * open connection, a failing hand-over read in DBSync, a failing clock read
+ * in Ex_F_RExpedicaoV2) is written to standard error and shown in the
+ * library's error dialog, or the platform's error box before DBSync, and the
+ * call returns. Calls after LibExit, and calls to a library that could not
+ * load (no display), are refused with a message on standard error.
  */
 #ifndef EXPEDICAO_H
 #define EXPEDICAO_H

@@ -6,19 +6,17 @@
 #include "forms/query_data_source.h"
 #include "forms/record_source.h"
 #include "forms/sheet_export.h"
+#include "platform/files/path_names.h"
 #include "platform/report/report.h"
 
 #include "db/query.h"
 
-#include <QDir>
-#include <QFileInfo>
+#include <QFile>
 #include <QScopeGuard>
-#include <QTemporaryFile>
 
-#include <filesystem>
 #include <functional>
 #include <stdexcept>
-#include <sys/stat.h>
+#include <utility>
 
 namespace shipping {
 
@@ -26,34 +24,31 @@ const QString nothingToPrintMessage = QStringLiteral("Não há nada para Imprimi
 
 namespace {
 
-// The permissions a new file gets from the process's umask, as if it had
-// been created by name rather than as a private temporary file.
-void giveDefaultPermissions(const QString &path)
-{
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::chmod(QFile::encodeName(path).constData(), 0666 & ~mask);
-}
+// The rows of a source whose first record has been read already: the
+// export asks for first() once more, which would run the statement again.
+class StartedRecords final : public RecordSource {
+public:
+    explicit StartedRecords(RecordSource &rows) : m_rows(rows) {}
 
-// Writes a file beside `fileName` and puts it in its place only when
-// `write` finished and wants it kept, so that a failure never leaves a
-// half-written file nor replaces a good one.
-void writeWhole(const QString &fileName, const std::function<bool(const QString &partial)> &write)
-{
-    const QFileInfo target(fileName);
-    QTemporaryFile partial(
-        target.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(target.fileName())));
-    if (!partial.open())
-        throw std::runtime_error("Cannot write in " + target.absolutePath().toStdString() + ": "
-                                 + partial.errorString().toStdString());
-    partial.close();
-    if (!write(partial.fileName()))
-        return;
-    giveDefaultPermissions(partial.fileName());
-    std::filesystem::rename(QFile::encodeName(partial.fileName()).toStdString(),
-                            QFile::encodeName(target.absoluteFilePath()).toStdString());
-    partial.setAutoRemove(false);
-}
+    int fieldCount() const override { return m_rows.fieldCount(); }
+    std::string displayName(int field) const override { return m_rows.displayName(field); }
+    Kind kind(int field) const override { return m_rows.kind(field); }
+    bool first() override { return std::exchange(m_atFirst, false) || m_rows.first(); }
+    bool next() override
+    {
+        m_atFirst = false;
+        return m_rows.next();
+    }
+    bool isNull(int field) const override { return m_rows.isNull(field); }
+    double number(int field) const override { return m_rows.number(field); }
+    double dateTime(int field) const override { return m_rows.dateTime(field); }
+    std::string text(int field) const override { return m_rows.text(field); }
+    std::string displayText(int field) const override { return m_rows.displayText(field); }
+
+private:
+    RecordSource &m_rows;
+    bool m_atFirst = true;
+};
 
 } // namespace
 
@@ -152,12 +147,10 @@ void ShippingRun::send(ReportType type, const RunOutput &output)
 
 void ShippingRun::writePdf(rpt::Report &report, const QString &fileName)
 {
-    writeWhole(fileName, [&report](const QString &partial) {
-        report.setDeviceType(rpt::DevicePdf);
-        report.setOutputFileName(partial);
-        report.print();
-        return true;
-    });
+    // The PDF device writes the file whole or not at all.
+    report.setDeviceType(rpt::DevicePdf);
+    report.setOutputFileName(fileName);
+    report.print();
 }
 
 void formatWeightField(CursorDataSource &detailRows)
@@ -188,14 +181,13 @@ std::optional<QString> exportDetailRows(FilterState &state, const QString &fileN
     erpdb::Query detail;
     detail.setDatabaseName("Data_Base");
     assembly.plan.detail.applyTo(detail);
-    bool written = false;
-    writeWhole(fileName, [&detail, &written](const QString &partial) {
-        CursorRecords rows(detail);
-        written = writeSheetByFieldType(rows, QFile::encodeName(partial).toStdString()) > 0;
-        return written;
-    });
-    if (!written)
+    // No rows, no file: an older file of that name stays as it was. The
+    // spreadsheet writer puts a file in place only when it is whole.
+    CursorRecords rows(detail);
+    if (!rows.first())
         return nothingToPrintMessage;
+    StartedRecords started(rows);
+    writeSheetByFieldType(started, files::encodePath(fileName));
     return std::nullopt;
 }
 

@@ -11,11 +11,20 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include <locale.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -51,16 +60,28 @@ protected:
         QProcess process;
         if (prepare)
             prepare(process);
+        process.setProcessEnvironment(environment(password));
+        process.start(EXPEDICAO_REPORT,
+                      QStringList{"--db", QString::fromStdString(s_db->path()), "--user", "GERENTE"}
+                          + arguments);
+        return finish(process);
+    }
+
+    QProcessEnvironment environment(const QString &password) const
+    {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("LANG", "pt_BR.UTF-8");
+        environment.insert("LANG", m_lang);
         environment.remove("LC_ALL");
         environment.remove("LC_NUMERIC");
         environment.remove("QT_QPA_PLATFORM");
         environment.insert("EXPEDICAO_PASSWORD", password);
-        process.setProcessEnvironment(environment);
-        process.start(EXPEDICAO_REPORT,
-                      QStringList{"--db", QString::fromStdString(s_db->path()), "--user", "GERENTE"}
-                          + arguments);
+        for (const auto &[name, value] : m_extraEnvironment)
+            environment.insert(name, value);
+        return environment;
+    }
+
+    static Result finish(QProcess &process)
+    {
         EXPECT_TRUE(process.waitForFinished(60000));
         return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
                 QString::fromUtf8(process.readAllStandardError())};
@@ -75,6 +96,25 @@ protected:
     }
 
     QStringList filesIn() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); }
+
+    // The names in a folder as the system holds them (bytes), hidden ones too.
+    static std::set<std::string> namesIn(const QString &folder)
+    {
+        std::set<std::string> names;
+        for (const auto &entry :
+             std::filesystem::directory_iterator(std::filesystem::path(folder.toStdString())))
+            names.insert(entry.path().filename().native());
+        return names;
+    }
+
+    static QString firstLoad()
+    {
+        return text(
+            "SELECT MIN(SEQUENCIAL_ROMANEIO) FROM KELDA_VEN.PEDIDO WHERE CODIGO_EMPRESA = 1");
+    }
+
+    QString m_lang = "pt_BR.UTF-8";
+    std::vector<std::pair<QString, QString>> m_extraEnvironment;
 
     static AttachedDemoDatabase *s_db;
     QTemporaryDir dir;
@@ -266,6 +306,217 @@ TEST_F(ReportTool, AFileThatCannotBeWrittenFailsWithoutAHalfWrittenOne)
             EXPECT_EQ(filesIn(), before) << "no temporary file left";
         }
     }
+}
+
+// The numbers of every line of totals, read as the locale wrote them.
+std::vector<double> totals(const QString &pdf, QChar decimal, QChar group)
+{
+    std::vector<double> numbers;
+    static const QRegularExpression number(QStringLiteral("-?\\d[\\d.,]*\\d|\\d"));
+    for (const QString &line : pdf.split('\n')) {
+        if (!line.contains(QStringLiteral("Total")))
+            continue;
+        for (auto it = number.globalMatch(line); it.hasNext();) {
+            QString token = it.next().captured();
+            token.remove(group).replace(decimal, '.');
+            numbers.push_back(token.toDouble());
+        }
+    }
+    return numbers;
+}
+
+// On a workstation set to Brazilian Portuguese the C library's numbers use a
+// decimal comma: the reports' totals and the spreadsheet's values must not
+// change with it, only the separators the reports show.
+TEST_F(ReportTool, TotalsAreTheSameUnderABrazilianLocale)
+{
+    const locale_t brazilian = ::newlocale(LC_ALL_MASK, "pt_BR.UTF-8", locale_t(0));
+    if (brazilian == locale_t(0))
+        GTEST_SKIP() << "pt_BR.UTF-8 is not installed (scripts/make-locales, LOCPATH)";
+    ::freelocale(brazilian);
+    const QString load = firstLoad();
+    struct Run {
+        QString analytic, synthetic;
+        XlsxWorkbook book;
+    };
+    const auto runUnder = [&](const QString &lang) {
+        m_lang = lang;
+        Run run;
+        const QStringList common{"--company", "1", "--romaneio", load};
+        for (const char *type : {"analitico", "sintetico"}) {
+            const QString file = dir.filePath(lang + type + ".pdf");
+            const Result result = tool(common + QStringList{"--type", type, "--pdf", file});
+            EXPECT_EQ(result.exitCode, 0) << lang.toStdString() << result.err.toStdString();
+            (QString(type) == "analitico" ? run.analytic : run.synthetic) = pdfText(file);
+        }
+        const QString sheet = dir.filePath(lang + ".xlsx");
+        const Result result = tool(common + QStringList{"--xlsx", sheet});
+        EXPECT_EQ(result.exitCode, 0) << lang.toStdString() << result.err.toStdString();
+        run.book = readXlsx(sheet);
+        return run;
+    };
+    const Run c = runUnder("C.UTF-8");
+    const Run br = runUnder("pt_BR.UTF-8");
+
+    for (const auto &[name, inC, inBrazil] : {std::tuple{"analytic", c.analytic, br.analytic},
+                                              std::tuple{"synthetic", c.synthetic, br.synthetic}}) {
+        SCOPED_TRACE(name);
+        const std::vector<double> expected = totals(inC, '.', ',');
+        EXPECT_GE(expected.size(), 2u) << inC.toStdString();
+        EXPECT_EQ(totals(inBrazil, ',', '.'), expected) << inBrazil.toStdString();
+        // The same lines in the same order: only the separators differ.
+        EXPECT_EQ(inBrazil.count('\n'), inC.count('\n'));
+    }
+    ASSERT_FALSE(c.book.cells.isEmpty());
+    EXPECT_EQ(br.book.cells.keys(), c.book.cells.keys());
+    for (auto it = c.book.cells.begin(); it != c.book.cells.end(); ++it) {
+        const XlsxCell &other = br.book.at(it.key());
+        EXPECT_EQ(other.isText, it->isText) << it.key().toStdString();
+        EXPECT_EQ(other.text, it->text) << it.key().toStdString();
+        EXPECT_EQ(other.number, it->number) << it.key().toStdString();
+    }
+}
+
+// A report written over an existing file replaces it the way an editor
+// does: the file keeps its permissions, a symbolic link stays a link to the
+// replaced file, long and non-UTF-8 names work, and nothing else is left in
+// the folder.
+TEST_F(ReportTool, ReplacesFilesInPlace)
+{
+    const QString load = firstLoad();
+    const std::string folder = dir.path().toStdString();
+    const QByteArray older = "the older file";
+    const auto writeOlder = [&](const std::string &path, mode_t mode) {
+        QFile f(QString::fromStdString(path));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(older);
+        f.close();
+        ::chmod(path.c_str(), mode);
+    };
+    const auto contents = [](const std::string &path) {
+        QFile f(QString::fromStdString(path));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    // The file name goes through the shell, as octal escapes, so that it
+    // can hold any byte.
+    const auto run = [&](const char *format, const std::string &path) {
+        QString escaped;
+        for (const char byte : path)
+            escaped +=
+                QStringLiteral("\\%1").arg(static_cast<unsigned char>(byte), 3, 8, QChar('0'));
+        QProcessEnvironment env = environment("gerente");
+        env.insert("OUT", escaped);
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start("/bin/sh",
+                      {"-c", QStringLiteral("exec \"$0\" \"$@\" \"$(printf \"$OUT\")\""),
+                       EXPEDICAO_REPORT, "--db", QString::fromStdString(s_db->path()), "--user",
+                       "GERENTE", "--company", "1", "--romaneio", load, format});
+        return finish(process);
+    };
+    for (const char *format : {"--pdf", "--xlsx"}) {
+        SCOPED_TRACE(format);
+        for (const std::string &name : namesIn(dir.path()))
+            std::filesystem::remove_all(folder + "/" + name);
+        const std::string suffix = std::string(format) == "--pdf" ? ".pdf" : ".xlsx";
+
+        const std::string privateFile = folder + "/privado" + suffix;
+        writeOlder(privateFile, 0600);
+        ASSERT_EQ(run(format, privateFile).exitCode, 0);
+        struct stat st {};
+        ASSERT_EQ(::stat(privateFile.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0600u);
+        EXPECT_NE(contents(privateFile), older);
+
+        std::filesystem::create_directory(folder + "/real");
+        const std::string target = folder + "/real/alvo" + suffix;
+        const std::string link = folder + "/atalho" + suffix;
+        writeOlder(target, 0640);
+        std::filesystem::create_symlink("real/alvo" + suffix, link);
+        ASSERT_EQ(run(format, link).exitCode, 0);
+        EXPECT_TRUE(std::filesystem::is_symlink(link));
+        EXPECT_EQ(std::filesystem::read_symlink(link), "real/alvo" + suffix);
+        EXPECT_NE(contents(target), older);
+        ASSERT_EQ(::stat(target.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0640u);
+
+        // 255 bytes, the longest name the file system takes.
+        const std::string longName = std::string(255 - suffix.size(), 'r') + suffix;
+        const std::string latin1Name = "rel\xe1torio" + suffix;
+        for (const std::string &name : {longName, latin1Name}) {
+            const Result result = run(format, folder + "/" + name);
+            EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+        }
+        EXPECT_EQ(namesIn(dir.path()),
+                  (std::set<std::string>{"privado" + suffix, "real", "atalho" + suffix, longName,
+                                         latin1Name}));
+        EXPECT_EQ(namesIn(QString::fromStdString(folder + "/real")),
+                  std::set<std::string>{"alvo" + suffix});
+    }
+    // Qt cannot name a file whose name is no UTF-8: removed by its bytes.
+    for (const std::string &name : namesIn(dir.path()))
+        std::filesystem::remove_all(folder + "/" + name);
+}
+
+// A password on the command line leaves the process list as soon as the
+// program starts; "--password -" reads it from standard input; no core dump
+// can hold it.
+TEST_F(ReportTool, PasswordLeavesTheProcessList)
+{
+    const QString file = dir.filePath("carga.pdf");
+    QProcess process;
+    QProcessEnvironment env = environment("errada");
+    env.remove("EXPEDICAO_PASSWORD");
+    process.setProcessEnvironment(env);
+    // The last --password wins: the program waits on standard input while
+    // the process list is read.
+    process.start(EXPEDICAO_REPORT, {"--db", QString::fromStdString(s_db->path()), "--user",
+                                     "GERENTE", "--password", "segredo-na-linha", "--password", "-",
+                                     "--company", "1", "--romaneio", firstLoad(), "--pdf", file});
+    ASSERT_TRUE(process.waitForStarted());
+    const QString proc = QStringLiteral("/proc/%1/").arg(process.processId());
+    QByteArray commandLine;
+    QByteArray limits;
+    // The program waits for its input with the arguments already wiped.
+    for (int attempt = 0; attempt < 500; ++attempt) {
+        QFile cmdline(proc + "cmdline");
+        if (cmdline.open(QIODevice::ReadOnly))
+            commandLine = cmdline.readAll();
+        if (!commandLine.isEmpty() && !commandLine.contains("segredo"))
+            break;
+        QThread::msleep(20);
+    }
+    QFile limitsFile(proc + "limits");
+    if (limitsFile.open(QIODevice::ReadOnly))
+        limits = limitsFile.readAll();
+    process.write("gerente\n");
+    process.closeWriteChannel();
+    const Result result = finish(process);
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_TRUE(commandLine.contains("--password")) << commandLine.toStdString();
+    EXPECT_FALSE(commandLine.contains("segredo")) << commandLine.toStdString();
+    EXPECT_TRUE(QString::fromLatin1(limits).contains(
+        QRegularExpression(QStringLiteral("Max core file size\\s+0\\s+0"))))
+        << limits.toStdString();
+}
+
+// With no font installed every character would print as a box: the run is
+// refused with a message and writes nothing.
+TEST_F(ReportTool, NoFontsNoReport)
+{
+    const QString config = dir.filePath("fonts.conf");
+    QFile file(config);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<?xml version=\"1.0\"?><fontconfig><cachedir>" + dir.path().toUtf8()
+               + "/cache</cachedir></fontconfig>");
+    file.close();
+    const QString pdf = dir.filePath("carga.pdf");
+    m_extraEnvironment = {{"FONTCONFIG_FILE", config}};
+    const Result result = tool({"--company", "1", "--romaneio", firstLoad(), "--pdf", pdf});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.err.contains("Nenhuma fonte")) << result.err.toStdString();
+    EXPECT_FALSE(QFile::exists(pdf));
 }
 
 } // namespace

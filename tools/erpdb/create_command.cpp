@@ -2,6 +2,7 @@
 #include "command.h"
 
 #include "db/erp/demo_data.h"
+#include "db/number_text.h"
 
 #include <charconv>
 #include <chrono>
@@ -66,9 +67,10 @@ int runCreate(const std::vector<std::string> &args)
         const auto start = std::chrono::steady_clock::now();
         erp::createDemoDatabase(path, options);
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        std::printf("%s: %lld boxes, seed %llu, %.1f s\n", path.c_str(),
+        std::printf("%s: %lld boxes, seed %llu, %s s\n", path.c_str(),
                     static_cast<long long>(options.boxes),
-                    static_cast<unsigned long long>(options.seed), took.count());
+                    static_cast<unsigned long long>(options.seed),
+                    erpdb::decimal::fixed(took.count(), 1).c_str());
         return 0;
     } catch (const std::exception &e) {
         std::fprintf(stderr, "erpdb create: %s\n", e.what());

@@ -1,9 +1,14 @@
 // erpdb: creates demo ERP databases and runs Oracle statements on them.
 #include "command.h"
 
+#include "cli/password_argument.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace erpdb::tool {
 
@@ -45,9 +50,17 @@ int main(int argc, char **argv)
         usage(argc < 2 ? stderr : stdout);
         return argc < 2 ? 2 : 0;
     }
+    // The password leaves the process list before anything else runs.
+    tools::protectSecrets();
+    const std::optional<std::string> password = tools::takePasswordArgument(argc, argv);
+    std::vector<std::string> args(argv + 2, argv + argc);
+    for (std::size_t i = 0; password && i + 1 < args.size(); ++i) {
+        if (args[i] == "--password")
+            args[i + 1] = *password;
+    }
     for (const auto &c : erpdb::tool::commands()) {
         if (c.name == argv[1])
-            return c.run(std::vector<std::string>(argv + 2, argv + argc));
+            return c.run(args);
     }
     std::fprintf(stderr, "erpdb: unknown command '%s'\n", argv[1]);
     usage(stderr);

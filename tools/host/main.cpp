@@ -3,6 +3,7 @@
 // loads the plug-in and calls its exports.
 #include "host_session.h"
 
+#include "cli/password_argument.h"
 #include "host/expedicao.h"
 
 #include <QApplication>
@@ -52,6 +53,8 @@ QString defaultPluginPath()
 
 int main(int argc, char **argv)
 {
+    tools::protectSecrets();
+    const std::optional<std::string> argumentPassword = tools::takePasswordArgument(argc, argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("expedicao-host"));
     QCommandLineParser parser;
@@ -80,8 +83,8 @@ int main(int argc, char **argv)
         HostOptions options;
         options.databaseFile = parser.value(db);
         options.user = parser.value(user);
-        options.password = parser.isSet(password) ? parser.value(password)
-                                                  : qEnvironmentVariable("EXPEDICAO_PASSWORD");
+        options.password = argumentPassword ? QString::fromStdString(*argumentPassword)
+                                            : qEnvironmentVariable("EXPEDICAO_PASSWORD");
         bool ok = false;
         options.company = parser.value(company).toInt(&ok);
         if (!ok)

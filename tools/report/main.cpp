@@ -6,6 +6,8 @@
 #include "report_options.h"
 #include "report_session.h"
 
+#include "cli/password_argument.h"
+#include "platform/files/path_names.h"
 #include "shipping/shipping_layouts.h"
 #include "shipping/shipping_run.h"
 
@@ -68,6 +70,8 @@ int run(const ReportOptions &options)
 
 int main(int argc, char **argv)
 {
+    tools::protectSecrets();
+    const std::optional<std::string> argumentPassword = tools::takePasswordArgument(argc, argv);
     // No window is ever shown: without a platform chosen, none is needed.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -78,7 +82,13 @@ int main(int argc, char **argv)
         qEnvironmentVariableIsSet("EXPEDICAO_PASSWORD")
             ? std::optional(qEnvironmentVariable("EXPEDICAO_PASSWORD"))
             : std::nullopt;
-    const ParsedOptions parsed = parseReportOptions(QApplication::arguments(), environmentPassword);
+    // The arguments as given: file names keep bytes that are no UTF-8.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << files::decodePath(argv[i]);
+    ParsedOptions parsed = parseReportOptions(arguments, environmentPassword);
+    if (auto *options = std::get_if<ReportOptions>(&parsed); options && argumentPassword)
+        options->password = QString::fromStdString(*argumentPassword);
     if (const auto *help = std::get_if<HelpRequest>(&parsed)) {
         printLine(stdout, help->text);
         return Written;

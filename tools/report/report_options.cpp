@@ -77,7 +77,8 @@ QDateTime dateValue(const QString &option, const QString &text, bool withTime)
 {
     const QDateTime value =
         QDateTime::fromString(text.trimmed(), withTime ? dateTimeFormat : dateFormat);
-    if (!value.isValid())
+    // Qt reads "-2026" as a year before Christ, which no shipment has.
+    if (!value.isValid() || value.date().year() < 1)
         throw BadValue(
             QStringLiteral("--%1: \"%2\" is not %3")
                 .arg(option, text,

@@ -1,5 +1,7 @@
 #include "report_session.h"
 
+#include "platform/files/path_names.h"
+
 #include "shipping/code_checks.h"
 #include "shipping/company_settings.h"
 
@@ -21,7 +23,7 @@ void execute(const char *sql, const char *param = nullptr, double value = 0)
 
 ReportSession::ReportSession(const ReportOptions &options) : m_company(options.company)
 {
-    m_database.setParams({"SERVER NAME=" + options.database.toStdString(),
+    m_database.setParams({"SERVER NAME=" + files::encodePath(options.database),
                           "USER NAME=" + options.user.toStdString(),
                           "PASSWORD=" + options.password.toStdString()});
     m_database.open();

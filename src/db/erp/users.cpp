@@ -37,6 +37,13 @@ bool verifyPassword(const std::string &hash, const std::string &password)
     return crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0;
 }
 
+// A hash of no one's password, for a database without users.
+const std::string &dummyHash()
+{
+    static const std::string hash = hashPassword("", PasswordCost::Interactive);
+    return hash;
+}
+
 } // namespace
 
 std::string upperAscii(std::string text)
@@ -78,9 +85,16 @@ void checkLogin(sqlite3 *db, const std::string &user, const std::string &passwor
 {
     Statement query(db, R"(SELECT PASSWORD_HASH FROM "ERPDB.USERS" WHERE USERNAME = ?1)");
     query.bind(1, upperAscii(user));
-    // An unknown user and a wrong password fail alike, so a login attempt
-    // does not reveal which user names exist.
-    if (!query.step() || !verifyPassword(query.text(0), password))
+    // An unknown user and a wrong password fail alike, in message and in
+    // time, so a login attempt does not reveal which user names exist: an
+    // unknown user's password is checked all the same, against a stored
+    // hash of the same cost as a real user's, and then refused.
+    if (!query.step()) {
+        Statement any(db, R"(SELECT PASSWORD_HASH FROM "ERPDB.USERS" LIMIT 1)");
+        verifyPassword(any.step() ? any.text(0) : dummyHash(), password);
+        throw OraError(1017, "invalid username/password; logon denied");
+    }
+    if (!verifyPassword(query.text(0), password))
         throw OraError(1017, "invalid username/password; logon denied");
 }
 

@@ -1,5 +1,6 @@
 #include "number_format.h"
 
+#include "db/number_text.h"
 #include "db/ora_error.h"
 
 #include <cctype>
@@ -22,9 +23,8 @@ struct Decimal {
 Decimal toDecimal(double value)
 {
     Decimal d;
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.14e", value);
-    const char *p = buf;
+    const std::string text = decimal::scientific(value, 14);
+    const char *p = text.c_str();
     if (*p == '-') {
         d.negative = true;
         ++p;
@@ -41,8 +41,8 @@ double fromDecimal(const Decimal &d)
 {
     if (d.digits.empty())
         return 0.0;
-    std::string text = (d.negative ? "-0." : "0.") + d.digits + "e" + std::to_string(d.point);
-    return std::strtod(text.c_str(), nullptr);
+    const std::string text = (d.negative ? "-0." : "0.") + d.digits + "e" + std::to_string(d.point);
+    return decimal::parse(text).value_or(0.0);
 }
 
 double cutDecimal(double value, int places, bool round)
@@ -118,16 +118,14 @@ std::optional<double> parseOracleNumber(std::string_view text)
     }
     if (i != s.size())
         return std::nullopt;
-    return std::strtod(std::string(s).c_str(), nullptr);
+    return decimal::parse(s);
 }
 
 double normalizeNumber(double value)
 {
     if (!std::isfinite(value) || value == 0)
         return value;
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.15g", value);
-    return std::strtod(buf, nullptr);
+    return decimal::parse(decimal::general(value, 15)).value_or(value);
 }
 
 long wholeArgument(double value, long bound)
@@ -156,14 +154,10 @@ std::string formatOracleNumber(double value)
 {
     if (value == 0)
         return "0";
-    char buf[48];
     double v = normalizeNumber(value);
-    if (std::fabs(v) < 1e15 && v == std::trunc(v)) {
-        std::snprintf(buf, sizeof buf, "%.0f", v);
-        return buf;
-    }
-    std::snprintf(buf, sizeof buf, "%.15g", v);
-    std::string s = buf;
+    if (std::fabs(v) < 1e15 && v == std::trunc(v))
+        return decimal::fixed(v, 0);
+    std::string s = decimal::general(v, 15);
     if (s.find('e') != std::string::npos) {
         // Very large or small: Oracle's scientific form, e.g. 1.5E+20.
         std::size_t e = s.find('e');
@@ -184,12 +178,9 @@ std::string formatOracleNumber(double value)
 
 std::string formatSqlNumber(double value)
 {
-    char buf[48];
     if (std::fabs(value) < 9e15 && value == std::trunc(value))
-        std::snprintf(buf, sizeof buf, "%.0f", value);
-    else
-        std::snprintf(buf, sizeof buf, "%.17g", value);
-    return buf;
+        return decimal::fixed(value, 0);
+    return decimal::general(value, 17);
 }
 
 std::string formatNumberWith(double value, std::string_view format)
@@ -238,9 +229,7 @@ std::string formatNumberWith(double value, std::string_view format)
     double rounded = roundDecimal(std::fabs(value), fracDigits);
     bool negative = value < 0 && rounded != 0;
 
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*f", fracDigits, rounded);
-    std::string text = buf;
+    std::string text = decimal::fixed(rounded, fracDigits);
     std::size_t dot = text.find('.');
     std::string intDigits = text.substr(0, dot);
     std::string fracText = dot == std::string::npos ? "" : text.substr(dot + 1);

@@ -3,14 +3,18 @@
 #include "generator.h"
 #include "page_painter.h"
 
+#include "platform/files/output_file.h"
+#include "platform/files/path_names.h"
+
 #include <QApplication>
 #include <QFile>
+#include <QFontDatabase>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressDialog>
-#include <QSaveFile>
+#include <optional>
 #include <stdexcept>
 
 namespace rpt {
@@ -41,21 +45,42 @@ void abortJob(QPrinter &printer, QPainter &painter)
         QFile::remove(printer.outputFileName());
 }
 
+// Without a single font Qt draws every character as a box: such a report
+// is refused rather than printed unreadable. With no font installed, Qt
+// still lists the generic names it registers itself.
+void requireFonts()
+{
+    QStringList families = QFontDatabase::families();
+    for (const char *generic : {"Monospace", "Sans Serif", "Serif"})
+        families.removeAll(QString::fromLatin1(generic));
+    if (families.isEmpty())
+        throw std::runtime_error("Nenhuma fonte foi encontrada para desenhar o relatório: "
+                                 "instale as fontes do sistema (fonts-liberation2) ou verifique "
+                                 "a configuração do fontconfig.");
+}
+
 } // namespace
 
 void writePdf(Generation &generation, const QString &fileName, bool releasePages)
 {
     if (fileName.isEmpty())
         throw std::runtime_error("Nenhum arquivo PDF foi informado.");
+    requireFonts();
     const auto failure = [&fileName](const QString &reason) {
         return std::runtime_error("Não foi possível gravar o arquivo PDF " + fileName.toStdString()
                                   + ": " + reason.toStdString());
     };
-    // The pages go to a temporary file that takes the name only when every
+    // The pages go to an output file that takes the name only when every
     // byte was written: a failed run or a full disk leaves no half-written
     // file, and an older file of that name stays as it was.
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
+    std::optional<files::OutputFile> output;
+    try {
+        output.emplace(files::encodePath(fileName));
+    } catch (const files::OutputFileError &error) {
+        throw failure(QString::fromLocal8Bit(error.what()));
+    }
+    QFile file;
+    if (!file.open(output->descriptor(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
         throw failure(file.errorString());
     const PageSetup &setup = generation.document().setup;
     QPdfWriter writer(&file);
@@ -78,10 +103,14 @@ void writePdf(Generation &generation, const QString &fileName, bool releasePages
         painter.end();
         throw;
     }
-    // QSaveFile::commit() does not see a failure of its own last flush (Qt
-    // 6.4): the flush and any earlier write error are checked first.
-    if (!painter.end() || !file.flush() || file.error() != QFileDevice::NoError || !file.commit())
+    if (!painter.end() || !file.flush() || file.error() != QFileDevice::NoError)
         throw failure(file.errorString());
+    file.close();
+    try {
+        output->commit();
+    } catch (const files::OutputFileError &error) {
+        throw failure(QString::fromLocal8Bit(error.what()));
+    }
 }
 
 void setPrinterSetup(std::function<void(QPrinter &)> setup)
@@ -92,6 +121,7 @@ void setPrinterSetup(std::function<void(QPrinter &)> setup)
 bool printPages(Generation &generation, QPrinter &printer, int from, int to, bool showCancelDialog,
                 QWidget *parent, bool releasePages)
 {
+    requireFonts();
     printer.setDocName(generation.document().setup.documentName);
     printer.setFullPage(true);
     printer.setPageLayout(fullPageLayout(generation.document().setup));

@@ -1,6 +1,7 @@
 #include "sheet_writer.h"
 
 #include "db/datetime.h"
+#include "platform/files/output_file.h"
 
 #include <xlsxwriter.h>
 
@@ -9,10 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 
-#include <sys/stat.h>
-#include <unistd.h>
+#include <locale.h>
 
 namespace xlsx {
 namespace {
@@ -40,46 +39,71 @@ std::string dateText(double days)
     return text;
 }
 
-// A new empty file beside `path` ("." and the name and a random suffix), so
-// that a workbook is renamed into place only once written whole.
-std::string createPartialFile(const std::string &path)
-{
-    const std::filesystem::path target(path);
-    std::string partial =
-        (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkstemp(partial.data());
-    if (fd < 0)
-        throw WriterError("Não foi possível criar a planilha " + path + ": "
-                          + std::strerror(errno));
-    ::close(fd);
-    return partial;
-}
+// The spreadsheet library writes numbers with printf, whose decimal point
+// follows LC_NUMERIC: under a locale with a decimal comma the workbook would
+// hold "1,5" and not open. Each call into the library therefore runs with
+// LC_NUMERIC at "C" through uselocale(), which changes the calling thread
+// alone and only for the call: the host process, its other threads and the
+// rest of this one keep their locale.
+} // namespace
 
-// The permissions a new file gets from the process's umask, as if it had
-// been created by name rather than as a private temporary file.
-void giveDefaultPermissions(const std::string &path)
-{
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::chmod(path.c_str(), 0666 & ~mask);
-}
+class SheetWriter::NumericCLocale {
+public:
+    NumericCLocale()
+    {
+        const locale_t current = ::duplocale(::uselocale(locale_t(0)));
+        if (current == locale_t(0))
+            throw WriterError("Não foi possível preparar a planilha: " + errorText());
+        m_locale = ::newlocale(LC_NUMERIC_MASK, "C", current);
+        if (m_locale == locale_t(0)) {
+            ::freelocale(current);
+            throw WriterError("Não foi possível preparar a planilha: " + errorText());
+        }
+    }
+    ~NumericCLocale() { ::freelocale(m_locale); }
+    NumericCLocale(const NumericCLocale &) = delete;
+    NumericCLocale &operator=(const NumericCLocale &) = delete;
+
+    locale_t get() const { return m_locale; }
+
+private:
+    static std::string errorText() { return std::strerror(errno); }
+    locale_t m_locale;
+};
+
+namespace {
+
+// Puts a locale in force on this thread for a scope.
+class LocaleScope {
+public:
+    explicit LocaleScope(locale_t locale) : m_previous(::uselocale(locale)) {}
+    ~LocaleScope() { ::uselocale(m_previous); }
+    LocaleScope(const LocaleScope &) = delete;
+    LocaleScope &operator=(const LocaleScope &) = delete;
+
+private:
+    locale_t m_previous;
+};
 
 } // namespace
 
 SheetWriter::SheetWriter(const std::string &path, const std::string &sheetName)
-    : m_path(path), m_partial(createPartialFile(path))
+    : m_path(path), m_numericLocale(std::make_unique<NumericCLocale>())
 {
+    try {
+        m_file = std::make_unique<files::OutputFile>(path);
+    } catch (const files::OutputFileError &error) {
+        throw WriterError("Não foi possível criar a planilha " + path + ": " + error.what());
+    }
+    const LocaleScope numeric(m_numericLocale->get());
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
-    m_workbook = workbook_new_opt(m_partial.c_str(), &options);
-    if (!m_workbook) {
-        std::remove(m_partial.c_str());
+    m_workbook = workbook_new_opt(m_file->openName().c_str(), &options);
+    if (!m_workbook)
         throw WriterError("Não foi possível criar a planilha " + path);
-    }
     m_sheet = workbook_add_worksheet(m_workbook, sheetName.c_str());
     if (!m_sheet) {
         lxw_workbook_free(m_workbook);
-        std::remove(m_partial.c_str());
         throw WriterError("Não foi possível criar a folha \"" + sheetName + "\" da planilha "
                           + path);
     }
@@ -91,28 +115,30 @@ SheetWriter::SheetWriter(const std::string &path, const std::string &sheetName)
 
 SheetWriter::~SheetWriter()
 {
+    const LocaleScope numeric(m_numericLocale->get());
     if (m_workbook)
         lxw_workbook_free(m_workbook);
-    if (!m_partial.empty())
-        std::remove(m_partial.c_str());
 }
 
 void SheetWriter::writeText(int row, int column, const std::string &text)
 {
     if (text.empty())
         return;
+    const LocaleScope numeric(m_numericLocale->get());
     check(worksheet_write_string(m_sheet, lxw_row_t(row), lxw_col_t(column), text.c_str(), nullptr),
           row, column);
 }
 
 void SheetWriter::writeNumber(int row, int column, double value)
 {
+    const LocaleScope numeric(m_numericLocale->get());
     check(worksheet_write_number(m_sheet, lxw_row_t(row), lxw_col_t(column), value, nullptr), row,
           column);
 }
 
 void SheetWriter::writeDateTime(int row, int column, double days)
 {
+    const LocaleScope numeric(m_numericLocale->get());
     if (days < kFirstSharedDay) {
         writeText(row, column, dateText(days));
         return;
@@ -124,22 +150,25 @@ void SheetWriter::writeDateTime(int row, int column, double days)
 
 void SheetWriter::setColumnWidth(int column, double width)
 {
+    const LocaleScope numeric(m_numericLocale->get());
     check(worksheet_set_column(m_sheet, lxw_col_t(column), lxw_col_t(column), width, nullptr), 0,
           column);
 }
 
 void SheetWriter::save()
 {
+    const LocaleScope numeric(m_numericLocale->get());
     lxw_workbook *workbook = m_workbook;
     // workbook_close frees the workbook whatever it returns.
     m_workbook = nullptr;
     const lxw_error error = workbook_close(workbook);
     if (error != LXW_NO_ERROR)
         throw WriterError("Erro ao gravar a planilha " + m_path + ": " + lxw_strerror(error));
-    giveDefaultPermissions(m_partial);
-    if (std::rename(m_partial.c_str(), m_path.c_str()) != 0)
-        throw WriterError("Erro ao gravar a planilha " + m_path + ": " + std::strerror(errno));
-    m_partial.clear();
+    try {
+        m_file->commit();
+    } catch (const files::OutputFileError &error) {
+        throw WriterError("Erro ao gravar a planilha " + m_path + ": " + error.what());
+    }
 }
 
 void SheetWriter::check(int error, int row, int column) const

@@ -4,12 +4,17 @@
 // of one row in any order. Texts are UTF-8.
 #pragma once
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 
 struct lxw_workbook;
 struct lxw_worksheet;
 struct lxw_format;
+
+namespace files {
+class OutputFile;
+}
 
 namespace xlsx {
 
@@ -24,9 +29,9 @@ inline constexpr double DefaultColumnWidth = 8.43;
 
 class SheetWriter {
 public:
-    // Nothing is written to `path` before save(): the workbook goes to a
-    // temporary file beside it, which raises WriterError when the folder
-    // cannot take one.
+    // Nothing is written to `path` before save(): the workbook goes to an
+    // output file that takes the name only when whole (see OutputFile);
+    // raises WriterError when the folder cannot take one.
     SheetWriter(const std::string &path, const std::string &sheetName);
     // Without save(), the workbook is dropped and the file left untouched.
     ~SheetWriter();
@@ -47,11 +52,13 @@ public:
     void save();
 
 private:
+    class NumericCLocale;
+
     void check(int error, int row, int column) const;
 
     std::string m_path;
-    // The temporary file the workbook is written to; empty once renamed.
-    std::string m_partial;
+    std::unique_ptr<NumericCLocale> m_numericLocale;
+    std::unique_ptr<files::OutputFile> m_file;
     lxw_workbook *m_workbook = nullptr;
     lxw_worksheet *m_sheet = nullptr;
     lxw_format *m_dateFormat = nullptr;

@@ -1,6 +1,7 @@
 #include "test_executor.h"
 
 #include "db/datetime.h"
+#include "db/number_text.h"
 #include "db/ora_error.h"
 #include "db/routines.h"
 #include "db/server_hooks.h"
@@ -127,7 +128,7 @@ std::vector<std::string> TestDatabase::run(const std::string &sql,
             const Param &p = it->second;
             int index = static_cast<int>(i) + 1;
             if (p.type == SqlType::Number)
-                sqlite3_bind_double(stmt, index, std::strtod(p.text.c_str(), nullptr));
+                sqlite3_bind_double(stmt, index, decimal::parse(p.text).value_or(0.0));
             else if ((p.type == SqlType::Text || p.type == SqlType::Date) && !p.text.empty())
                 sqlite3_bind_text(stmt, index, p.text.c_str(), -1, SQLITE_TRANSIENT);
             else
@@ -145,9 +146,7 @@ std::vector<std::string> TestDatabase::run(const std::string &sql,
                 case SQLITE_NULL: row += "NULL"; break;
                 case SQLITE_INTEGER: row += std::to_string(sqlite3_column_int64(stmt, c)); break;
                 case SQLITE_FLOAT: {
-                    char buf[40];
-                    std::snprintf(buf, sizeof buf, "%.15g", sqlite3_column_double(stmt, c));
-                    row += buf;
+                    row += decimal::general(sqlite3_column_double(stmt, c), 15);
                     break;
                 }
                 default: row += reinterpret_cast<const char *>(sqlite3_column_text(stmt, c));
