@@ -29,6 +29,8 @@
 #include <unistd.h>
 #include <vector>
 
+using shipping::FilterRow;
+
 namespace {
 
 struct BaseChoice {
@@ -68,7 +70,7 @@ std::vector<Statement> statements()
         state.filtroDigitacaoPedido = QString::fromLatin1(choice.mode);
         state.tipo = choice.type;
         state.codRastreabilidade = choice.traceability;
-        state.romaneio = {true, 1, {}};
+        state.code(FilterRow::Romaneio) = {true, 1, {}};
         const shipping::RunPlan plan = shipping::assembleRun(state).plan;
         Statement s{
             plan.base->name, static_cast<long>(plan.detail.lines.size()), plan.detail.text(), {}};

@@ -17,7 +17,7 @@
 #include "db/erpdb.h"
 #include "db/oracle/translator.h"
 #include "db/query.h"
-#include "platform/ui/date_format.h"
+#include "platform/core/date_format.h"
 #include "shipping/run_assembly.h"
 
 #include "support/cpu_clock.h"
@@ -31,6 +31,8 @@
 #include <filesystem>
 #include <regex>
 #include <string>
+
+using shipping::FilterRow;
 
 using namespace erpdb;
 using erp::test::readSql;
@@ -294,10 +296,10 @@ int main(int argc, char **argv)
     for (auto type : {shipping::ReportType::Analitico, shipping::ReportType::Sintetico}) {
         const char *kind = type == shipping::ReportType::Analitico ? "analytical" : "synthetic";
         Run load{std::string(kind) + ", one load", state(type)};
-        load.state.romaneio = {true, loadNumber, {}};
+        load.state.code(FilterRow::Romaneio) = {true, loadNumber, {}};
         Run month{std::string(kind) + ", one month", state(type)};
-        month.state.faturamento = {true, ui::dayCountToDateTime(monthStart),
-                                   ui::dayCountToDateTime(std::floor(last))};
+        month.state.dates(FilterRow::Faturamento) = {true, ui::dayCountToDateTime(monthStart),
+                                                     ui::dayCountToDateTime(std::floor(last))};
         plans.push_back(std::move(load));
         plans.push_back(std::move(month));
     }
@@ -328,10 +330,10 @@ int main(int argc, char **argv)
             + (*base.mode ? ", by region" : ", by team")
             + (base.traceability ? ", traceability" : "");
         shipping::FilterState load = s;
-        load.romaneio = {true, loadNumber, {}};
+        load.code(FilterRow::Romaneio) = {true, loadNumber, {}};
         shipping::FilterState month = s;
-        month.faturamento = {true, ui::dayCountToDateTime(monthStart),
-                             ui::dayCountToDateTime(std::floor(last))};
+        month.dates(FilterRow::Faturamento) = {true, ui::dayCountToDateTime(monthStart),
+                                               ui::dayCountToDateTime(std::floor(last))};
         for (const auto &[when, runState] : {std::pair{"one load", &load}, {"one month", &month}}) {
             const PlanCheck check = checkPlans(runner.db(), name + ", " + when, *runState);
             all.boxScans += check.boxScans;

@@ -16,9 +16,9 @@
 #include "shipping/shipping_layouts.h"
 #include "shipping/shipping_run.h"
 
+#include "platform/core/date_format.h"
 #include "platform/report/report.h"
 #include "platform/report/viewer.h"
-#include "platform/ui/date_format.h"
 
 #include "db/database.h"
 #include "db/datetime.h"
@@ -49,6 +49,8 @@
 #include <fstream>
 #include <string>
 #include <unistd.h>
+
+using shipping::FilterRow;
 
 using Clock = std::chrono::steady_clock;
 
@@ -302,10 +304,10 @@ int main(int argc, char **argv)
         const std::string kind =
             type == shipping::ReportType::Analitico ? "analytical" : "synthetic";
         Case oneLoad{kind + ", one load", base(type)};
-        oneLoad.state.romaneio = {true, load, {}};
+        oneLoad.state.code(FilterRow::Romaneio) = {true, load, {}};
         Case month{kind + ", one month", base(type)};
-        month.state.faturamento = {true, ui::dayCountToDateTime(last - 30),
-                                   ui::dayCountToDateTime(last)};
+        month.state.dates(FilterRow::Faturamento) = {true, ui::dayCountToDateTime(last - 30),
+                                                     ui::dayCountToDateTime(last)};
         cases.push_back(std::move(oneLoad));
         cases.push_back(std::move(month));
     }

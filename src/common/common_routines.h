@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/text_replace.h"
+
 #include "db/variant.h"
 
 #include <QImage>
@@ -43,10 +45,6 @@ erpdb::Variant GetEmpresa();
 void SubstituiTextoSQL(erpdb::Query &query, const std::string &antigo, const std::string &novo);
 // The server's clock as a day count.
 double GetDataServidor();
-// Replaces every occurrence of antigo from left to right, without overlap and
-// without searching the inserted text again; an empty antigo is never found.
-std::string SubstituiTexto(const std::string &texto, const std::string &antigo,
-                           const std::string &novo);
 
 // Reads and consumes the host's hand-over rows: "name=value" lines in the
 // rows' order, each ended by CR LF.

@@ -3,8 +3,8 @@
 #include "error_pictures.h"
 #include "tf_processarcontabilizacaoinconsistencia.h"
 
+#include "platform/core/sql_resource.h"
 #include "platform/ui/clipboard.h"
-#include "platform/ui/sql_resource.h"
 
 #include "db/query.h"
 

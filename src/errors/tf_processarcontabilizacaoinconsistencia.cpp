@@ -6,12 +6,12 @@
 #include "forms/query_table_model.h"
 #include "forms/toolbar_band.h"
 
+#include "platform/core/date_format.h"
+#include "platform/core/sql_resource.h"
 #include "platform/report/report.h"
-#include "platform/ui/date_format.h"
 #include "platform/ui/grid_columns.h"
 #include "platform/ui/grid_footer.h"
 #include "platform/ui/speed_button.h"
-#include "platform/ui/sql_resource.h"
 
 #include "db/display_format.h"
 #include "db/query.h"

@@ -10,9 +10,9 @@
 #include "lookups/tf_pesquisaglobal5report.h"
 #include "shipping/tf_rexpedicaov2.h"
 
+#include "platform/core/date_format.h"
 #include "platform/report/display_format.h"
 #include "platform/ui/clock.h"
-#include "platform/ui/date_format.h"
 #include "platform/ui/event_dispatch.h"
 #include "platform/ui/language_dispatcher.h"
 #include "platform/ui/user_messages.h"

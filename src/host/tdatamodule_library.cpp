@@ -3,8 +3,8 @@
 #include "common/common_routines.h"
 #include "deployment_settings.h"
 
+#include "platform/core/sql_resource.h"
 #include "platform/ui/language_dispatcher.h"
-#include "platform/ui/sql_resource.h"
 
 #include "db/database.h"
 #include "db/query.h"

@@ -1,7 +1,7 @@
 #include "lookup_statement.h"
 
 #include "forms/sql_order.h"
-#include "platform/ui/sql_resource.h"
+#include "platform/core/sql_resource.h"
 
 // Outside any namespace: Q_INIT_RESOURCE declares a global function.
 static void initLookupResources()

@@ -33,23 +33,9 @@ const std::string kWordSearch = "WordSearch";
 
 } // namespace
 
-TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget *parent) : ui::Form(parent)
+TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget *parent)
+    : LookupForm(parent, QStringLiteral("F_PesquisaGlobal"), false)
 {
-    setObjectName(QStringLiteral("F_PesquisaGlobal"));
-    setWindowTitle(QStringLiteral("Pesquisa "));
-    // Not scaled with the screen's font size: the window keeps its pixels.
-    setFont(windowFont());
-
-    const LookupToolbar toolbar = addLookupToolbar(this, false);
-    Panel_ToolBar = toolbar.Panel_ToolBar;
-    B_OK = toolbar.B_OK;
-    B_Cancela = toolbar.B_Cancela;
-    B_Tabela = toolbar.B_Tabela;
-    B_OK->OnClick = [this](QObject *sender) { B_OKClick(sender); };
-    B_Cancela->OnClick = [this](QObject *sender) { B_CancelaClick(sender); };
-
-    Panel1 = new QWidget(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
     Label1 = new QLabel(QStringLiteral("Modo de Pesquisa:"), Panel1);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(8, 4, 110, 16);
@@ -80,20 +66,8 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget *parent) : ui::Form(parent)
     B_Pesquisa->setGeometry(326, 37, 90, 24);
     B_Pesquisa->OnClick = [this](QObject *sender) { B_PesquisaClick(sender); };
 
-    DBGrid1 = new ui::DataGrid(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    QFont titleFont = windowFont();
-    titleFont.setBold(true);
-    DBGrid1->horizontalHeader()->setFont(titleFont);
-    DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    DBGrid1->verticalHeader()->setDefaultSectionSize(DBGrid1->fontMetrics().height() + 4);
-
-    Query.setDatabaseName("Data_Base");
     Query.setFetchMode(erpdb::Query::FetchMode::OnDemand);
-    DataSource1 = new QueryTableModel(Query, this);
-    DataSource1->setObjectName(QStringLiteral("DataSource1"));
-    DataSource1->attach(DBGrid1);
+    DBGrid1 = addDataGrid();
     connect(DataSource1, &QAbstractItemModel::modelReset, this, [this] {
         if (DataSource1->rowCount() > 0)
             DBGrid1->setCurrentIndex(DataSource1->index(0, 0));
@@ -103,7 +77,7 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget *parent) : ui::Form(parent)
     connect(DBGrid1, &ui::DataGrid::titleClicked, this,
             [this](int column) { ui::runHandler([&] { DBGrid1TitleClick(column); }); });
 
-    addLookupMenuTo(this, DBGrid1, QStringLiteral("&Pesquisar"));
+    addContextMenu(DBGrid1, QStringLiteral("&Pesquisar"));
 
     PopupMenu2 = new QMenu(this);
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
@@ -164,16 +138,6 @@ void TF_PesquisaGlobal::FormShow(QObject *Sender)
     reopen();
 }
 
-void TF_PesquisaGlobal::B_OKClick(QObject *)
-{
-    done(QDialog::Accepted);
-}
-
-void TF_PesquisaGlobal::B_CancelaClick(QObject *)
-{
-    done(QDialog::Rejected);
-}
-
 void TF_PesquisaGlobal::B_PesquisaClick(QObject *)
 {
     bindWordSearch();
@@ -190,25 +154,15 @@ void TF_PesquisaGlobal::DBGrid1TitleClick(int column)
     OrdenarPorColuna(DBGrid1, column);
 }
 
-void TF_PesquisaGlobal::OK1Click(QObject *)
-{
-    runClick(B_OK);
-}
-
-void TF_PesquisaGlobal::Cancela1Click(QObject *)
-{
-    runClick(B_Cancela);
-}
-
-void TF_PesquisaGlobal::Pesquisar1Click(QObject *)
-{
-    runClick(B_Pesquisa);
-}
-
 void TF_PesquisaGlobal::Pesquisar2Click(QObject *)
 {
     runClick(B_Pesquisa);
     DBGrid1->setFocus();
+}
+
+ui::SpeedButton *TF_PesquisaGlobal::searchButton() const
+{
+    return B_Pesquisa;
 }
 
 void TF_PesquisaGlobal::bindWordSearch()

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "platform/ui/form.h"
+#include "lookup_form.h"
 
-#include "db/query.h"
 #include "db/variant.h"
 
 #include <vector>
@@ -24,7 +23,7 @@ class SpeedButton;
 // (with word search, one using the parameter WordSearch), sets ResultField
 // and WordSearch and calls Open; the search text, trimmed and in upper
 // case, is bound to WordSearch as "%text%", "text%" or "%text" by mode.
-class TF_PesquisaGlobal : public ui::Form {
+class TF_PesquisaGlobal : public LookupForm {
     Q_OBJECT
 public:
     explicit TF_PesquisaGlobal(QWidget *parent = nullptr);
@@ -38,26 +37,18 @@ public:
     erpdb::Variant GetResults(int index) const;
 
     void FormShow(QObject *Sender) override;
-    void B_OKClick(QObject *Sender);
-    void B_CancelaClick(QObject *Sender);
+    // B_OKClick, B_CancelaClick, OK1Click, Cancela1Click and
+    // Pesquisar1Click are the lookups' own (LookupForm); Pesquisar1 clicks
+    // B_Pesquisa.
     void B_PesquisaClick(QObject *Sender);
     void DBGrid1DblClick(QObject *Sender);
     void DBGrid1TitleClick(int column);
-    void OK1Click(QObject *Sender);
-    void Cancela1Click(QObject *Sender);
-    void Pesquisar1Click(QObject *Sender);
     void Pesquisar2Click(QObject *Sender);
 
-    erpdb::Query Query;
     int ResultField = 1;
     bool WordSearch = false;
     std::vector<erpdb::Variant> Results;
 
-    ToolbarBand *Panel_ToolBar;
-    ui::SpeedButton *B_OK;
-    ui::SpeedButton *B_Cancela;
-    ui::SpeedButton *B_Tabela;
-    QWidget *Panel1;
     QLabel *Label1;
     QRadioButton *RadioButton1;
     QRadioButton *RadioButton2;
@@ -65,16 +56,12 @@ public:
     QLineEdit *Word_Search;
     ui::SpeedButton *B_Pesquisa;
     ui::DataGrid *DBGrid1;
-    QMenu *PopupMenu1;
-    QAction *Pesquisar1;
-    QAction *OK1;
-    QAction *Cancela1;
     QMenu *PopupMenu2;
     QAction *Pesquisar2;
-    QueryTableModel *DataSource1;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    ui::SpeedButton *searchButton() const override;
 
 private:
     // Binds WordSearch from the mode and the text.

@@ -33,29 +33,10 @@ constexpr int kSearchBarHeight = 51;
 
 } // namespace
 
-TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget *parent) : ui::Form(parent)
+TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget *parent)
+    : ColumnSearchLookup(parent, QStringLiteral("F_PesquisaGlobal2"), false,
+                         containingFirstOperators())
 {
-    setObjectName(QStringLiteral("F_PesquisaGlobal2"));
-    setWindowTitle(QStringLiteral("Pesquisa "));
-    setFont(windowFont());
-
-    const LookupToolbar toolbar = addLookupToolbar(this, false);
-    Panel_ToolBar = toolbar.Panel_ToolBar;
-    B_OK = toolbar.B_OK;
-    B_Cancela = toolbar.B_Cancela;
-    B_Tabela = toolbar.B_Tabela;
-    B_OK->OnClick = [this](QObject *sender) { B_OKClick(sender); };
-    B_Cancela->OnClick = [this](QObject *sender) { B_CancelaClick(sender); };
-
-    Panel1 = new QWidget(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    const SearchBarControls bar = addSearchBarControls(Panel1, containingFirstOperators());
-    ComboBox1 = bar.ComboBox1;
-    ComboBox2 = bar.ComboBox2;
-    Word_Search = bar.Word_Search;
-    RadioMaiuscula = bar.RadioMaiuscula;
-    RadioMinuscula = bar.RadioMinuscula;
-    RadioIdentico = bar.RadioIdentico;
     ComboBox1->setGeometry(8, 4, 180, 21);
     ComboBox2->setGeometry(194, 4, 81, 21);
     Word_Search->setGeometry(281, 4, 300, 21);
@@ -68,21 +49,9 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget *parent) : ui::Form(parent)
     B_Pesquisa->setGeometry(590, 24, 90, 24);
     B_Pesquisa->OnClick = [this](QObject *sender) { B_PesquisaClick(sender); };
 
-    DBGrid1 = new ui::DataGrid(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    QFont titleFont = windowFont();
-    titleFont.setBold(true);
-    DBGrid1->horizontalHeader()->setFont(titleFont);
-    DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    DBGrid1->verticalHeader()->setDefaultSectionSize(DBGrid1->fontMetrics().height() + 4);
-    DBGrid1->installEventFilter(this);
-
-    Query.setDatabaseName("Data_Base");
     Query.setFetchMode(erpdb::Query::FetchMode::OnDemand);
-    DataSource1 = new QueryTableModel(Query, this);
-    DataSource1->setObjectName(QStringLiteral("DataSource1"));
-    DataSource1->attach(DBGrid1);
+    DBGrid1 = addDataGrid();
+    DBGrid1->installEventFilter(this);
     connect(DataSource1, &QAbstractItemModel::modelReset, this, [this] {
         if (DataSource1->rowCount() > 0)
             DBGrid1->setCurrentIndex(DataSource1->index(0, 0));
@@ -92,20 +61,9 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget *parent) : ui::Form(parent)
     connect(DBGrid1, &ui::DataGrid::titleClicked, this,
             [this](int column) { ui::runHandler([&] { DBGrid1TitleClick(column); }); });
 
-    addLookupMenuTo(this, DBGrid1, QStringLiteral("&Pesquisar"));
-
-    // The search bar's menu; Enter in the search text is taken by
-    // SearchTextKeys.
-    PopupMenu2 = new QMenu(this);
-    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    Localizar1 = lookupMenuItem(PopupMenu2, QStringLiteral("Localizar1"),
-                                QStringLiteral("&Localizar"), {QKeySequence(Qt::Key_Return)});
-    connect(Localizar1, &QAction::triggered, this,
-            [this] { ui::runHandler([this] { Localizar1Click(Localizar1); }); });
-    m_searchTextKeys = new SearchTextKeys(Word_Search, Localizar1);
-    Panel1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(Panel1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &pos) { PopupMenu2->popup(Panel1->mapToGlobal(pos)); });
+    addContextMenu(DBGrid1, QStringLiteral("&Pesquisar"));
+    // The search bar's menu.
+    addSearchMenu(Panel1, QStringLiteral("&Localizar"));
 
     setClientSize(kClientWidth, kClientHeight);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
@@ -151,16 +109,6 @@ erpdb::Variant TF_PesquisaGlobal2::Open(const QString &SQL, int ResultField, int
     return Query.fields(ResultField - 1).asVariant();
 }
 
-void TF_PesquisaGlobal2::B_OKClick(QObject *)
-{
-    done(QDialog::Accepted);
-}
-
-void TF_PesquisaGlobal2::B_CancelaClick(QObject *)
-{
-    done(QDialog::Rejected);
-}
-
 void TF_PesquisaGlobal2::B_PesquisaClick(QObject *)
 {
     ui::WaitCursor hourglass;
@@ -186,27 +134,6 @@ void TF_PesquisaGlobal2::DBGrid1KeyDown(QObject *, int Key)
 {
     if (Key == Qt::Key_Return || Key == Qt::Key_Enter)
         runClick(B_OK);
-}
-
-void TF_PesquisaGlobal2::OK1Click(QObject *)
-{
-    runClick(B_OK);
-}
-
-void TF_PesquisaGlobal2::Cancela1Click(QObject *)
-{
-    runClick(B_Cancela);
-}
-
-void TF_PesquisaGlobal2::Pesquisar1Click(QObject *)
-{
-    runClick(B_Pesquisa);
-}
-
-void TF_PesquisaGlobal2::Localizar1Click(QObject *)
-{
-    runClick(B_Pesquisa);
-    DBGrid1->setFocus();
 }
 
 void TF_PesquisaGlobal2::FormShow(QObject *Sender)
@@ -238,6 +165,16 @@ bool TF_PesquisaGlobal2::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     return ui::Form::eventFilter(watched, event);
+}
+
+ui::SpeedButton *TF_PesquisaGlobal2::searchButton() const
+{
+    return B_Pesquisa;
+}
+
+QWidget *TF_PesquisaGlobal2::rowsView() const
+{
+    return DBGrid1;
 }
 
 void TF_PesquisaGlobal2::layoutControls()

@@ -2,9 +2,8 @@
 
 #include "pg_style.h"
 
-#include "platform/ui/form.h"
+#include "lookup_form.h"
 
-#include "db/query.h"
 #include "db/variant.h"
 
 class QAction;
@@ -25,7 +24,7 @@ class SpeedButton;
 // from a button in the search bar, "Contendo" first among the operators, no
 // confirmation by a search that finds one row, no initial order and no
 // special row-identifier column.
-class TF_PesquisaGlobal2 : public ui::Form {
+class TF_PesquisaGlobal2 : public ColumnSearchLookup {
     Q_OBJECT
 public:
     explicit TF_PesquisaGlobal2(QWidget *parent = nullptr);
@@ -38,50 +37,27 @@ public:
     erpdb::Variant Open(const QString &SQL, int ResultField, int DefaultField, int DefaultOperator,
                         pgStyle Style);
 
-    void B_OKClick(QObject *Sender);
-    void B_CancelaClick(QObject *Sender);
+    // B_OKClick, B_CancelaClick, OK1Click, Cancela1Click, Pesquisar1Click
+    // and Localizar1Click are the lookups' own (LookupForm); Pesquisar1 and
+    // Localizar1 click B_Pesquisa.
     void B_PesquisaClick(QObject *Sender);
     void DBGrid1DblClick(QObject *Sender);
     void DBGrid1TitleClick(int column);
     // Enter in the grid confirms.
     void DBGrid1KeyDown(QObject *Sender, int Key);
-    void OK1Click(QObject *Sender);
-    void Cancela1Click(QObject *Sender);
-    void Pesquisar1Click(QObject *Sender);
-    void Localizar1Click(QObject *Sender);
     void FormShow(QObject *Sender) override;
 
-    ToolbarBand *Panel_ToolBar;
-    ui::SpeedButton *B_OK;
-    ui::SpeedButton *B_Cancela;
-    ui::SpeedButton *B_Tabela;
-    QWidget *Panel1;
-    QComboBox *ComboBox1;
-    QComboBox *ComboBox2;
-    QLineEdit *Word_Search;
-    QRadioButton *RadioMaiuscula;
-    QRadioButton *RadioMinuscula;
-    QRadioButton *RadioIdentico;
     ui::SpeedButton *B_Pesquisa;
     ui::DataGrid *DBGrid1;
-    QMenu *PopupMenu1;
-    QAction *Pesquisar1;
-    QAction *OK1;
-    QAction *Cancela1;
-    QMenu *PopupMenu2;
-    QAction *Localizar1;
-
-    erpdb::Query Query;
-    QueryTableModel *DataSource1;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    ui::SpeedButton *searchButton() const override;
+    QWidget *rowsView() const override;
 
 private:
     void layoutControls();
-
-    SearchTextKeys *m_searchTextKeys;
 };
 
 extern TF_PesquisaGlobal2 *F_PesquisaGlobal2;

@@ -33,78 +33,32 @@ constexpr int kSearchBarHeight = 54;
 
 } // namespace
 
-TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget *parent) : ui::Form(parent)
+TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget *parent)
+    : ColumnSearchLookup(parent, QStringLiteral("F_PesquisaGlobal5"), true, searchOperators())
 {
-    setObjectName(QStringLiteral("F_PesquisaGlobal5"));
-    setWindowTitle(QStringLiteral("Pesquisa "));
-    setFont(windowFont());
-
-    const LookupToolbar toolbar = addLookupToolbar(this, true);
-    Panel_ToolBar = toolbar.Panel_ToolBar;
-    B_OK = toolbar.B_OK;
-    B_Cancela = toolbar.B_Cancela;
-    B_Localiza = toolbar.B_Localiza;
-    B_Tabela = toolbar.B_Tabela;
     ToolBar2 = Panel_ToolBar->ToolBar1;
     ToolBar2->setObjectName(QStringLiteral("ToolBar2"));
-    B_OK->OnClick = [this](QObject *sender) { B_OKClick(sender); };
-    B_Cancela->OnClick = [this](QObject *sender) { B_CancelaClick(sender); };
     B_Localiza->OnClick = [this](QObject *sender) { B_LocalizaClick(sender); };
 
-    Panel1 = new QWidget(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    const SearchBarControls bar = addSearchBarControls(Panel1, searchOperators());
-    ComboBox1 = bar.ComboBox1;
-    ComboBox2 = bar.ComboBox2;
-    Word_Search = bar.Word_Search;
-    RadioMaiuscula = bar.RadioMaiuscula;
-    RadioMinuscula = bar.RadioMinuscula;
-    RadioIdentico = bar.RadioIdentico;
     ComboBox1->setGeometry(8, 4, 145, 21);
     ComboBox2->setGeometry(160, 4, 81, 21);
     Word_Search->setGeometry(248, 4, 196, 21);
     RadioMaiuscula->setGeometry(8, 30, 90, 17);
     RadioMinuscula->setGeometry(104, 30, 90, 17);
     RadioIdentico->setGeometry(200, 30, 90, 17);
-    connect(Word_Search, &QLineEdit::textChanged, this,
-            [this] { ui::runHandler([this] { Word_SearchChange(Word_Search); }); });
 
-    DBGrid1 = new ui::DataGrid(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    QFont titleFont = windowFont();
-    titleFont.setBold(true);
-    DBGrid1->horizontalHeader()->setFont(titleFont);
-    DBGrid1->horizontalHeader()->setHighlightSections(true);
-    DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    DBGrid1->verticalHeader()->setDefaultSectionSize(DBGrid1->fontMetrics().height() + 4);
-
-    Query.setDatabaseName("Data_Base");
     // A lookup may run over a whole table: the grid reads as it scrolls.
     Query.setFetchMode(erpdb::Query::FetchMode::OnDemand);
-    DataSource1 = new QueryTableModel(Query, this);
-    DataSource1->setObjectName(QStringLiteral("DataSource1"));
-    DataSource1->attach(DBGrid1);
+    DBGrid1 = addDataGrid();
+    DBGrid1->horizontalHeader()->setHighlightSections(true);
     connect(DataSource1, &QAbstractItemModel::modelReset, this, [this] { QueryAfterOpen(); });
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this,
             [this] { ui::runHandler([this] { DBGrid1DblClick(DBGrid1); }); });
     connect(DBGrid1, &ui::DataGrid::titleClicked, this,
             [this](int column) { ui::runHandler([&] { DBGrid1TitleClick(column); }); });
 
-    addLookupMenuTo(this, DBGrid1, QStringLiteral("&Localizar"));
-
-    PopupMenu2 = new QMenu(this);
-    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    // Enter in the search text is taken by SearchTextKeys; the key is shown
-    // in the menu.
-    Localizar1 = lookupMenuItem(PopupMenu2, QStringLiteral("Localizar1"),
-                                QStringLiteral("Localizar"), {QKeySequence(Qt::Key_Return)});
-    connect(Localizar1, &QAction::triggered, this,
-            [this] { ui::runHandler([this] { Localizar1Click(Localizar1); }); });
-    m_searchTextKeys = new SearchTextKeys(Word_Search, Localizar1);
-    Word_Search->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(Word_Search, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &pos) { PopupMenu2->popup(Word_Search->mapToGlobal(pos)); });
+    addContextMenu(DBGrid1, QStringLiteral("&Localizar"));
+    addSearchMenu(Word_Search, QStringLiteral("Localizar"));
 
     move(kLeft, kTop);
     setClientSize(kClientWidth, kClientHeight);
@@ -173,16 +127,6 @@ SearchPredicate TF_PesquisaGlobal5::Predicado(const QString &operador, const QSt
     return searchPredicate(operador, valor);
 }
 
-void TF_PesquisaGlobal5::B_OKClick(QObject *)
-{
-    done(QDialog::Accepted);
-}
-
-void TF_PesquisaGlobal5::B_CancelaClick(QObject *)
-{
-    done(QDialog::Rejected);
-}
-
 void TF_PesquisaGlobal5::B_LocalizaClick(QObject *)
 {
     {
@@ -206,32 +150,6 @@ void TF_PesquisaGlobal5::DBGrid1TitleClick(int column)
     ui::SqlDataSet &statement = *DataSource1->dataSet();
     statement.setSqlLines(orderByField(statement.sqlLines(), DBGrid1->fieldName(column)));
     openQuery();
-}
-
-void TF_PesquisaGlobal5::OK1Click(QObject *)
-{
-    runClick(B_OK);
-}
-
-void TF_PesquisaGlobal5::Cancela1Click(QObject *)
-{
-    runClick(B_Cancela);
-}
-
-void TF_PesquisaGlobal5::Pesquisar1Click(QObject *)
-{
-    runClick(B_Localiza);
-}
-
-void TF_PesquisaGlobal5::Localizar1Click(QObject *)
-{
-    runClick(B_Localiza);
-    DBGrid1->setFocus();
-}
-
-void TF_PesquisaGlobal5::Word_SearchChange(QObject *)
-{
-    B_Localiza->setEnabled(!Word_Search->text().isEmpty());
 }
 
 void TF_PesquisaGlobal5::QueryAfterOpen()
@@ -263,6 +181,11 @@ void TF_PesquisaGlobal5::resizeEvent(QResizeEvent *event)
 {
     ui::Form::resizeEvent(event);
     layoutControls();
+}
+
+QWidget *TF_PesquisaGlobal5::rowsView() const
+{
+    return DBGrid1;
 }
 
 void TF_PesquisaGlobal5::layoutControls()

@@ -3,9 +3,8 @@
 #include "pg_style.h"
 #include "search_predicate.h"
 
-#include "platform/ui/form.h"
+#include "lookup_form.h"
 
-#include "db/query.h"
 #include "db/variant.h"
 
 class QAction;
@@ -26,7 +25,7 @@ class SpeedButton;
 // them by one condition on one column, sorts them by a clicked title and
 // returns one column of the confirmed row. One instance is reused by every
 // call; the search text and the case mode carry over from call to call.
-class TF_PesquisaGlobal5 : public ui::Form {
+class TF_PesquisaGlobal5 : public ColumnSearchLookup {
     Q_OBJECT
 public:
     explicit TF_PesquisaGlobal5(QWidget *parent = nullptr);
@@ -44,55 +43,28 @@ public:
     // The comparison after the column expression, with its bound value.
     SearchPredicate Predicado(const QString &operador, const QString &valor) const;
 
-    void B_OKClick(QObject *Sender);
-    void B_CancelaClick(QObject *Sender);
+    // B_OKClick, B_CancelaClick, OK1Click, Cancela1Click, Pesquisar1Click,
+    // Localizar1Click and Word_SearchChange are the lookups' own (LookupForm).
     void B_LocalizaClick(QObject *Sender);
     void DBGrid1DblClick(QObject *Sender);
     void DBGrid1TitleClick(int column);
-    void OK1Click(QObject *Sender);
-    void Cancela1Click(QObject *Sender);
-    void Pesquisar1Click(QObject *Sender);
-    void Localizar1Click(QObject *Sender);
-    void Word_SearchChange(QObject *Sender);
     void QueryAfterOpen();
     void FormShow(QObject *Sender) override;
 
     // The style of the current call: 1 for pgWordSearch, 0 for pgSingle.
     int Tag = 0;
 
-    ToolbarBand *Panel_ToolBar;
     QWidget *ToolBar2;
-    ui::SpeedButton *B_OK;
-    ui::SpeedButton *B_Cancela;
-    ui::SpeedButton *B_Localiza;
-    ui::SpeedButton *B_Tabela;
-    QWidget *Panel1;
-    QComboBox *ComboBox1;
-    QComboBox *ComboBox2;
-    QLineEdit *Word_Search;
-    QRadioButton *RadioMaiuscula;
-    QRadioButton *RadioMinuscula;
-    QRadioButton *RadioIdentico;
     ui::DataGrid *DBGrid1;
-    QMenu *PopupMenu1;
-    QAction *Pesquisar1;
-    QAction *OK1;
-    QAction *Cancela1;
-    QMenu *PopupMenu2;
-    QAction *Localizar1;
-
-    erpdb::Query Query;
-    QueryTableModel *DataSource1;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    QWidget *rowsView() const override;
 
 private:
     void layoutControls();
     // Opens Query and shows its rows.
     void openQuery();
-
-    SearchTextKeys *m_searchTextKeys;
 };
 
 // The instance every search button uses, alive from load to LibExit.

@@ -133,39 +133,17 @@ private:
 
 } // namespace
 
-TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget *parent) : ui::Form(parent)
+TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget *parent)
+    : ColumnSearchLookup(parent, QStringLiteral("F_PesquisaGlobal5Report"), true, searchOperators())
 {
-    setObjectName(QStringLiteral("F_PesquisaGlobal5Report"));
-    setWindowTitle(QStringLiteral("Pesquisa "));
-    setFont(windowFont());
-
-    const LookupToolbar toolbar = addLookupToolbar(this, true);
-    Panel_ToolBar = toolbar.Panel_ToolBar;
-    B_OK = toolbar.B_OK;
-    B_Cancela = toolbar.B_Cancela;
-    B_Localiza = toolbar.B_Localiza;
-    B_Tabela = toolbar.B_Tabela;
-    B_OK->OnClick = [this](QObject *sender) { B_OKClick(sender); };
-    B_Cancela->OnClick = [this](QObject *sender) { B_CancelaClick(sender); };
     B_Localiza->OnClick = [this](QObject *sender) { B_LocalizaClick(sender); };
 
-    Panel1 = new QWidget(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    const SearchBarControls bar = addSearchBarControls(Panel1, searchOperators());
-    ComboBox1 = bar.ComboBox1;
-    ComboBox2 = bar.ComboBox2;
-    Word_Search = bar.Word_Search;
-    RadioMaiuscula = bar.RadioMaiuscula;
-    RadioMinuscula = bar.RadioMinuscula;
-    RadioIdentico = bar.RadioIdentico;
     ComboBox1->setGeometry(8, 4, 120, 21);
     ComboBox2->setGeometry(134, 4, 81, 21);
     Word_Search->setGeometry(221, 4, 180, 21);
     RadioMaiuscula->setGeometry(414, 2, 100, 17);
     RadioMinuscula->setGeometry(414, 19, 100, 17);
     RadioIdentico->setGeometry(414, 36, 100, 17);
-    connect(Word_Search, &QLineEdit::textChanged, this,
-            [this] { ui::runHandler([this] { Word_SearchChange(Word_Search); }); });
 
     pnlAtivo = new QWidget(Panel1);
     pnlAtivo->setObjectName(QStringLiteral("pnlAtivo"));
@@ -206,7 +184,6 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget *parent) : ui::Form(p
                                    QStringLiteral("Inverter Seleção"),
                                    &TF_PesquisaGlobal5Report::b_InverterSelecaoClick);
 
-    Query.setDatabaseName("Data_Base");
     Query.setCachedUpdates(true);
     DataSource1 = new QueryTableModel(Query, this);
     DataSource1->setObjectName(QStringLiteral("DataSource1"));
@@ -233,18 +210,8 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget *parent) : ui::Form(p
     connect(cxGrid1, &QAbstractItemView::doubleClicked, this,
             [this] { ui::runHandler([this] { cxGrid1DBTableView1DblClick(cxGrid1); }); });
 
-    addLookupMenuTo(this, cxGrid1, QStringLiteral("&Localizar"));
-
-    PopupMenu2 = new QMenu(this);
-    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    Localizar1 = lookupMenuItem(PopupMenu2, QStringLiteral("Localizar1"),
-                                QStringLiteral("Localizar"), {QKeySequence(Qt::Key_Return)});
-    connect(Localizar1, &QAction::triggered, this,
-            [this] { ui::runHandler([this] { Localizar1Click(Localizar1); }); });
-    m_searchTextKeys = new SearchTextKeys(Word_Search, Localizar1);
-    Word_Search->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(Word_Search, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &pos) { PopupMenu2->popup(Word_Search->mapToGlobal(pos)); });
+    addContextMenu(cxGrid1, QStringLiteral("&Localizar"));
+    addSearchMenu(Word_Search, QStringLiteral("Localizar"));
 
     setClientSize(kClientWidth, kClientHeight);
 }
@@ -395,16 +362,6 @@ void TF_PesquisaGlobal5Report::done(int result)
     ui::Form::done(result);
 }
 
-void TF_PesquisaGlobal5Report::B_OKClick(QObject *)
-{
-    done(QDialog::Accepted);
-}
-
-void TF_PesquisaGlobal5Report::B_CancelaClick(QObject *)
-{
-    done(QDialog::Rejected);
-}
-
 void TF_PesquisaGlobal5Report::B_LocalizaClick(QObject *)
 {
     search(true);
@@ -438,32 +395,6 @@ void TF_PesquisaGlobal5Report::search(bool confirmOneRow)
     }
     if (confirmOneRow && holdsExactlyOneRow(Query))
         runClick(B_OK);
-}
-
-void TF_PesquisaGlobal5Report::OK1Click(QObject *)
-{
-    runClick(B_OK);
-}
-
-void TF_PesquisaGlobal5Report::Cancela1Click(QObject *)
-{
-    runClick(B_Cancela);
-}
-
-void TF_PesquisaGlobal5Report::Pesquisar1Click(QObject *)
-{
-    runClick(B_Localiza);
-}
-
-void TF_PesquisaGlobal5Report::Localizar1Click(QObject *)
-{
-    runClick(B_Localiza);
-    cxGrid1->setFocus();
-}
-
-void TF_PesquisaGlobal5Report::Word_SearchChange(QObject *)
-{
-    B_Localiza->setEnabled(!Word_Search->text().isEmpty());
 }
 
 void TF_PesquisaGlobal5Report::chkAtivosClick(QObject *)
@@ -576,6 +507,11 @@ void TF_PesquisaGlobal5Report::resizeEvent(QResizeEvent *event)
 {
     ui::Form::resizeEvent(event);
     layoutControls();
+}
+
+QWidget *TF_PesquisaGlobal5Report::rowsView() const
+{
+    return cxGrid1;
 }
 
 void TF_PesquisaGlobal5Report::layoutControls()

@@ -2,9 +2,8 @@
 
 #include "pg_style.h"
 
-#include "platform/ui/form.h"
+#include "lookup_form.h"
 
-#include "db/query.h"
 #include "db/variant.h"
 
 #include <QStringList>
@@ -53,7 +52,7 @@ struct TParametrosPesquisa {
 // column, to active or inactive rows; returns the chosen values as texts.
 // In multi-pick mode every row has a check box; the ticks live in the
 // fetched rows only and never reach the database.
-class TF_PesquisaGlobal5Report : public ui::Form {
+class TF_PesquisaGlobal5Report : public ColumnSearchLookup {
     Q_OBJECT
 public:
     // The grid's designed columns.
@@ -75,14 +74,9 @@ public:
 
     void FormCreate(QObject *Sender) override;
     void FormShow(QObject *Sender) override;
-    void B_OKClick(QObject *Sender);
-    void B_CancelaClick(QObject *Sender);
+    // B_OKClick, B_CancelaClick, OK1Click, Cancela1Click, Pesquisar1Click,
+    // Localizar1Click and Word_SearchChange are the lookups' own (LookupForm).
     void B_LocalizaClick(QObject *Sender);
-    void OK1Click(QObject *Sender);
-    void Cancela1Click(QObject *Sender);
-    void Pesquisar1Click(QObject *Sender);
-    void Localizar1Click(QObject *Sender);
-    void Word_SearchChange(QObject *Sender);
     void chkAtivosClick(QObject *Sender);
     void chkInativosClick(QObject *Sender);
     void cxGrid1DBTableView1DblClick(QObject *Sender);
@@ -95,18 +89,6 @@ public:
 
     int Tag = 0;
 
-    ToolbarBand *Panel_ToolBar;
-    ui::SpeedButton *B_OK;
-    ui::SpeedButton *B_Cancela;
-    ui::SpeedButton *B_Localiza;
-    ui::SpeedButton *B_Tabela;
-    QWidget *Panel1;
-    QComboBox *ComboBox1;
-    QComboBox *ComboBox2;
-    QLineEdit *Word_Search;
-    QRadioButton *RadioMaiuscula;
-    QRadioButton *RadioMinuscula;
-    QRadioButton *RadioIdentico;
     QWidget *pnlAtivo;
     QCheckBox *chkAtivos;
     QCheckBox *chkInativos;
@@ -117,21 +99,13 @@ public:
     QTableView *cxGrid1;
     // The designed columns over the query's fields.
     TickColumnsModel *cxGrid1DBTableView1;
-    QMenu *PopupMenu1;
-    QAction *Pesquisar1;
-    QAction *OK1;
-    QAction *Cancela1;
-    QMenu *PopupMenu2;
-    QAction *Localizar1;
-
-    erpdb::Query Query;
-    QueryTableModel *DataSource1;
 
     // Closing without OK resets the parameters.
     void done(int result) override;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    QWidget *rowsView() const override;
 
 private:
     void LimparParametros();
@@ -151,7 +125,6 @@ private:
     void layoutControls();
 
     QSortFilterProxyModel *m_displayOrder;
-    SearchTextKeys *m_searchTextKeys;
     bool m_columnShown[ColumnCount] = {};
     bool m_autoWidth = true;
 };

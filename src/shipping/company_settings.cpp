@@ -1,6 +1,6 @@
 #include "company_settings.h"
 
-#include "platform/ui/sql_resource.h"
+#include "platform/core/sql_resource.h"
 
 #include "db/query.h"
 

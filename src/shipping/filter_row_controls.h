@@ -18,11 +18,6 @@ class SpeedButton;
 
 namespace shipping {
 
-// What a filter row holds: a code, a text or a pair of dates. It decides what
-// unticking the row clears (a code and its description, a text; dates are
-// kept) and which part of the filter state the row feeds.
-enum class FilterKind { Code, Text, Dates };
-
 // The controls of one filter row of the shipping window.
 struct FilterRowControls {
     FilterRow row = FilterRow::Regiao;

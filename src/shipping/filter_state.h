@@ -5,6 +5,7 @@
 
 #include <array>
 #include <optional>
+#include <variant>
 
 namespace shipping {
 
@@ -63,30 +64,29 @@ struct DateRangeFilter {
     QDateTime to;
 };
 
+// What a filter row holds: a code, a text or a pair of dates. It decides
+// which part of the filter state the row feeds, what the window's row is
+// made of and what unticking it clears.
+enum class FilterKind { Code, Text, Dates };
+
+// One row's value, of the row's kind.
+using FilterValue = std::variant<CodeFilter, TextFilter, DateRangeFilter>;
+
 // Everything a run reads from the shipping window, without a widget: the
 // window fills it from its controls, the command-line run from its options;
 // the query assembly and the report header read it.
 struct FilterState {
+    // Every row starts unticked and empty, holding the value of its kind.
+    FilterState();
+
     // CODIGO_EMPRESA of the chosen company; none when the drop-down shows no
     // choice. razaoSocial is its list text, "( 01) Name".
     std::optional<double> empresa;
     QString empresaRazaoSocial;
     QString filtroDigitacaoPedido = QStringLiteral("R");
 
-    CodeFilter regiao;
-    CodeFilter romaneio;
-    CodeFilter pedido;
-    CodeFilter agente;
-    CodeFilter cliente;
-    CodeFilter produto;
-    TextFilter linhas;
-    TextFilter caixa;
-    CodeFilter op;
-    DateRangeFilter producao;
-    DateRangeFilter etiqueta;
-    DateRangeFilter movimento;
-    DateRangeFilter faturamento;
-    TextFilter unidadeFabril;
+    // The fourteen rows, indexed by FilterRow.
+    std::array<FilterValue, filterRowCount> rows;
 
     bool imprimirObservacao = false; // CheckBox1
     bool codRastreabilidade = false; // cbCodRastreabilidade
@@ -97,13 +97,18 @@ struct FilterState {
     OrderScope scope() const { return orderScopeOf(filtroDigitacaoPedido); }
 
     bool ticked(FilterRow row) const;
-    // The code row's filter, or null for the text and date rows.
-    const CodeFilter *code(FilterRow row) const;
-    CodeFilter *code(FilterRow row);
-    const TextFilter *text(FilterRow row) const;
-    TextFilter *text(FilterRow row);
-    const DateRangeFilter *dates(FilterRow row) const;
-    DateRangeFilter *dates(FilterRow row);
+    // The row's value; raises std::bad_variant_access for a row of another
+    // kind.
+    const CodeFilter &code(FilterRow row) const { return std::get<CodeFilter>(at(row)); }
+    CodeFilter &code(FilterRow row) { return std::get<CodeFilter>(at(row)); }
+    const TextFilter &text(FilterRow row) const { return std::get<TextFilter>(at(row)); }
+    TextFilter &text(FilterRow row) { return std::get<TextFilter>(at(row)); }
+    const DateRangeFilter &dates(FilterRow row) const { return std::get<DateRangeFilter>(at(row)); }
+    DateRangeFilter &dates(FilterRow row) { return std::get<DateRangeFilter>(at(row)); }
+
+private:
+    const FilterValue &at(FilterRow row) const { return rows[std::size_t(row)]; }
+    FilterValue &at(FilterRow row) { return rows[std::size_t(row)]; }
 };
 
 } // namespace shipping

@@ -1,6 +1,6 @@
 #include "report_datasets.h"
 
-#include "platform/ui/sql_resource.h"
+#include "platform/core/sql_resource.h"
 
 #include "db/query.h"
 

@@ -4,8 +4,8 @@
 #include "line_codes.h"
 
 #include "common/common_routines.h"
-#include "platform/ui/date_format.h"
-#include "platform/ui/sql_resource.h"
+#include "platform/core/date_format.h"
+#include "platform/core/sql_resource.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,14 +47,14 @@ std::vector<std::string> sqlLines(const char *resource)
 
 std::optional<CheckFailure> optionCheck(const FilterState &state)
 {
-    const auto rows = filterRowsSql();
+    const auto rows = filterRowInfos();
     if (std::any_of(rows.begin(), rows.end(),
-                    [&](const FilterRowSql &r) { return r.isOption && state.ticked(r.row); }))
+                    [&](const FilterRowInfo &r) { return r.isOption && state.ticked(r.row); }))
         return std::nullopt;
     return CheckFailure{optionMessage, QStringLiteral("cbRomaneio")};
 }
 
-bool isReversed(const FilterRowSql &row, const DateRangeFilter &range)
+bool isReversed(const FilterRowInfo &row, const DateRangeFilter &range)
 {
     // An emptied date edit cannot bound a range either.
     if (!range.from.isValid() || !range.to.isValid())
@@ -65,10 +65,10 @@ bool isReversed(const FilterRowSql &row, const DateRangeFilter &range)
 
 std::optional<CheckFailure> rangeChecks(const FilterState &state)
 {
-    for (const FilterRowSql &row : filterRowsSql()) {
+    for (const FilterRowInfo &row : filterRowInfos()) {
         if (row.kind != ParamKind::DateRange || !state.ticked(row.row))
             continue;
-        if (isReversed(row, *state.dates(row.row)))
+        if (isReversed(row, state.dates(row.row)))
             return CheckFailure{QString::fromUtf8(row.rangeMessage),
                                 QString::fromLatin1(row.rangeFocus)};
     }
@@ -77,18 +77,18 @@ std::optional<CheckFailure> rangeChecks(const FilterState &state)
 
 bool hasProductionOrder(const FilterState &state)
 {
-    return state.op.value > 0;
+    return state.code(FilterRow::Op).value > 0;
 }
 
 // The production-order row as the only option, without a number, would
 // print the whole company.
 std::optional<CheckFailure> productionOrderCheck(const FilterState &state)
 {
-    const auto rows = filterRowsSql();
-    const bool onlyOp =
-        state.op.ticked && std::none_of(rows.begin(), rows.end(), [&](const FilterRowSql &r) {
-            return r.isOption && r.row != FilterRow::Op && state.ticked(r.row);
-        });
+    const auto rows = filterRowInfos();
+    const bool onlyOp = state.code(FilterRow::Op).ticked
+                        && std::none_of(rows.begin(), rows.end(), [&](const FilterRowInfo &r) {
+                               return r.isOption && r.row != FilterRow::Op && state.ticked(r.row);
+                           });
     if (onlyOp && !hasProductionOrder(state))
         return CheckFailure{productionOrderMessage, QStringLiteral("cbOp")};
     return std::nullopt;
@@ -110,24 +110,24 @@ struct RowValues {
 };
 
 // The line codes' parameters: the row's prefix numbered from 1.
-std::string lineParam(const FilterRowSql &row, std::size_t index)
+std::string lineParam(const FilterRowInfo &row, std::size_t index)
 {
     return row.param.region + std::to_string(index + 1);
 }
 
-void bindRow(Statement &statement, const FilterRowSql &row, const RowValues &values)
+void bindRow(Statement &statement, const FilterRowInfo &row, const RowValues &values)
 {
     const FilterState &state = values.state;
     const std::string name = row.param.of(state.scope());
     switch (row.kind) {
     case ParamKind::Code:
-        statement.bind({name, row.type, erpdb::Variant(state.code(row.row)->value)});
+        statement.bind({name, row.type, erpdb::Variant(state.code(row.row).value)});
         break;
     case ParamKind::Text:
-        statement.bind({name, row.type, erpdb::Variant(state.text(row.row)->text.toStdString())});
+        statement.bind({name, row.type, erpdb::Variant(state.text(row.row).text.toStdString())});
         break;
     case ParamKind::DateRange: {
-        const DateRangeFilter &range = *state.dates(row.row);
+        const DateRangeFilter &range = state.dates(row.row);
         const QDateTime end =
             row.endOfDay ? QDateTime(range.to.date(), QTime(23, 59, 59)) : range.to;
         statement.bind({name, row.type, dateValue(row.type, dayCount(range.from))});
@@ -143,7 +143,7 @@ void bindRow(Statement &statement, const FilterRowSql &row, const RowValues &val
 }
 
 // The condition lines of a row: its resource, or the IN list of the line codes.
-std::vector<std::string> conditionLines(const FilterRowSql &row, const char *source,
+std::vector<std::string> conditionLines(const FilterRowInfo &row, const char *source,
                                         const RowValues &values)
 {
     if (row.kind != ParamKind::LineCodes)
@@ -154,7 +154,7 @@ std::vector<std::string> conditionLines(const FilterRowSql &row, const char *sou
     return {line + ")"};
 }
 
-bool applies(const FilterRowSql &row, const FilterState &state)
+bool applies(const FilterRowInfo &row, const FilterState &state)
 {
     if (!state.ticked(row.row))
         return false;
@@ -167,13 +167,13 @@ void setLayout(LayoutSwitches &layout, const FilterState &state)
                                              : LayoutSwitches::Column::Validity;
     if (state.tipo != ReportType::Sintetico)
         return;
-    if (state.romaneio.ticked && !state.pedido.ticked) {
+    if (state.code(FilterRow::Romaneio).ticked && !state.code(FilterRow::Pedido).ticked) {
         layout.observationSummaryShown = true;
         layout.observationSummaryVisible = state.imprimirObservacao;
         if (state.imprimirObservacao)
-            layout.observationLoad = state.romaneio.value;
+            layout.observationLoad = state.code(FilterRow::Romaneio).value;
     }
-    layout.orderBlockShown = state.pedido.ticked;
+    layout.orderBlockShown = state.code(FilterRow::Pedido).ticked;
 }
 
 erpdb::Variant companyValue(const FilterState &state)
@@ -186,27 +186,27 @@ Statement detailStatement(const FilterState &state, const BaseText &base, const 
     const bool synthetic = base.report == ReportType::Sintetico;
     Statement detail{sqlLines(base.resource), {}};
     detail.bind({"EMPRESA", ParamType::Float, companyValue(state)});
-    for (const FilterRowSql &row : filterRowsSql()) {
+    for (const FilterRowInfo &row : filterRowInfos()) {
         if (!applies(row, state))
             continue;
         if (!row.detailAfterInnerQuery)
             detail.append(conditionLines(row, row.detail.of(state.scope()), values));
         bindRow(detail, row, values);
     }
-    if (synthetic && state.pedido.ticked) {
+    if (synthetic && state.code(FilterRow::Pedido).ticked) {
         const std::string details = sqlLines("detalhes_pedido.sql").front();
         for (auto &line : detail.lines)
             line = SubstituiTexto(line, detailsMarker, details);
     }
 
     detail.append(sqlLines("fecha_consulta_interna.sql"));
-    for (const FilterRowSql &row : filterRowsSql()) {
+    for (const FilterRowInfo &row : filterRowInfos()) {
         if (row.detailAfterInnerQuery && applies(row, state))
             detail.append(conditionLines(row, row.detail.of(state.scope()), values));
     }
     if (synthetic) {
         detail.append(sqlLines("sintetico_group_by.sql"));
-        if (state.pedido.ticked)
+        if (state.code(FilterRow::Pedido).ticked)
             detail.append(sqlLines("pedido_group_by.sql"));
         detail.append(sqlLines("sintetico_order_by.sql"));
         if (state.codRastreabilidade)
@@ -229,7 +229,7 @@ Statement summaryStatement(const FilterState &state, const RowValues &values)
     summary.append(sqlLines(state.scope() == OrderScope::Region ? "resumo_escopo_regiao.sql"
                                                                 : "resumo_escopo_equipe.sql"));
     summary.bind({"EMPRESA", ParamType::Float, companyValue(state)});
-    for (const FilterRowSql &row : filterRowsSql()) {
+    for (const FilterRowInfo &row : filterRowInfos()) {
         if (!applies(row, state))
             continue;
         summary.append(conditionLines(row, row.summary.of(state.scope()), values));
@@ -261,10 +261,10 @@ RunAssembly assembleRun(const FilterState &input)
         return result;
 
     if (state.tipo == ReportType::Sintetico) {
-        for (const FilterRowSql &row : filterRowsSql()) {
+        for (const FilterRowInfo &row : filterRowInfos()) {
             if (!row.analyticalOnly || !state.ticked(row.row))
                 continue;
-            *state.text(row.row) = {};
+            state.text(row.row) = {};
             result.boxFilterDropped = true;
         }
         // Without the box filter nothing may be left to restrict the run.
@@ -274,8 +274,8 @@ RunAssembly assembleRun(const FilterState &input)
     }
 
     std::vector<qlonglong> lineCodes;
-    if (state.linhas.ticked) {
-        auto parsed = parseLineCodes(state.linhas.text);
+    if (state.text(FilterRow::Linhas).ticked) {
+        auto parsed = parseLineCodes(state.text(FilterRow::Linhas).text);
         if (const auto *invalid = std::get_if<InvalidLineCode>(&parsed)) {
             fail(CheckFailure{invalid->message(), QString::fromLatin1(lineCodeField)});
             return result;

@@ -163,7 +163,7 @@ std::optional<QString> runToOutput(ShippingRun &run, FilterState &state, const R
 {
     const RunAssembly assembly = assembleRun(state);
     if (assembly.boxFilterDropped)
-        state.caixa = {};
+        state.text(FilterRow::Caixa) = {};
     if (assembly.failure)
         return assembly.failure->message;
     if (run.execute(assembly.plan, state.imprimirObservacao, output) == RunResult::NothingToPrint)
@@ -175,7 +175,7 @@ std::optional<QString> exportDetailRows(FilterState &state, const QString &fileN
 {
     const RunAssembly assembly = assembleRun(state);
     if (assembly.boxFilterDropped)
-        state.caixa = {};
+        state.text(FilterRow::Caixa) = {};
     if (assembly.failure)
         return assembly.failure->message;
     erpdb::Query detail;

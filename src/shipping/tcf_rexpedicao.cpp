@@ -1,5 +1,7 @@
 #include "tcf_rexpedicao.h"
 
+#include "filter_rows.h"
+
 #include "forms/num_edit.h"
 #include "forms/toolbar_band.h"
 #include "platform/ui/lookup_combo_box.h"
@@ -54,12 +56,11 @@ constexpr int kFirstOptionTop = kSecondOptionTop - kOptionHeight;
 
 const QColor kNavy(0, 0, 128);
 
-// How one filter row looks: names and texts of its controls. The value
-// width applies to text rows.
+// How one filter row looks: names and texts of its controls (the check
+// box's name and the row's kind come from the row's description in
+// filter_rows.cpp). The value width applies to text rows.
 struct RowDesign {
     FilterRow row;
-    FilterKind kind;
-    const char *check;
     const char *caption;
     const char *value;
     const char *secondValue; // the end date of a date row
@@ -67,38 +68,30 @@ struct RowDesign {
     const char *hint;
     const char *description; // nullptr: no description label
     int textWidth = 0;
-    bool withTime = false;
 };
 
 const RowDesign kRowDesigns[] = {
-    {FilterRow::Regiao, FilterKind::Code, "cbRegiao", "Região", "nEdit6", nullptr, "B_Regiao", "",
-     "Label10"},
-    {FilterRow::Romaneio, FilterKind::Code, "cbRomaneio", "Romaneio", "nEdit1", nullptr,
-     "B_Romaneio", "Pesquisa Romaneios", "Label1"},
-    {FilterRow::Pedido, FilterKind::Code, "cbPedido", "Pedido", "nEdit2", nullptr, "B_Pedido",
-     "Pesquisa Pedidos", "Label2"},
-    {FilterRow::Agente, FilterKind::Code, "cbAgente", "Agente", "nEdit5", nullptr, "B_Agente",
-     "Pesquisa Pedidos", "Label8"},
-    {FilterRow::Cliente, FilterKind::Code, "cbCliente", "Cliente", "nEdit4", nullptr, "B_Cliente",
-     "Pesquisa Clientes", "Label6"},
-    {FilterRow::Produto, FilterKind::Code, "cbProduto", "Produto", "nEdit3", nullptr, "B_Produto",
-     "Pesquisa Produtos", "Label3"},
-    {FilterRow::Linhas, FilterKind::Text, "cbLinhas", "Linhas", "sEdit1", nullptr, "B_Linhas",
-     "Busca Linhas", nullptr, kCodeWidth},
-    {FilterRow::Caixa, FilterKind::Text, "cbCaixa", "No. Caixa", "sEdit4", nullptr, nullptr,
-     nullptr, nullptr, kCodeWidth + 2 + kButtonSize},
-    {FilterRow::Op, FilterKind::Code, "cbOp", "Ordem de Produção", "nEdit7", nullptr, "b_Op",
-     "Pesquisa Produtos", "Label12"},
-    {FilterRow::Producao, FilterKind::Dates, "cbProducao", "Produção", "TamrikDateTimeEdit1",
-     "TamrikDateTimeEdit2", nullptr, nullptr, nullptr},
-    {FilterRow::Etiqueta, FilterKind::Dates, "CbEtiqueta", "Embalagem", "cxDateEtiquetaInicial",
-     "cxDateEtiquetaFinal", nullptr, nullptr, nullptr},
-    {FilterRow::Movimento, FilterKind::Dates, "cbMovimento", "Movimento", "TamrikDateTimeEdit3",
-     "TamrikDateTimeEdit4", nullptr, nullptr, nullptr, 0, true},
-    {FilterRow::Faturamento, FilterKind::Dates, "cbFaturamento", "Faturamento",
-     "TamrikDateTimeEdit5", "TamrikDateTimeEdit6", nullptr, nullptr, nullptr},
-    {FilterRow::UnidadeFabril, FilterKind::Text, "cbUnidadeFabril", "Unid. Fabril", "sEdit2",
-     nullptr, nullptr, nullptr, nullptr, 40},
+    {FilterRow::Regiao, "Região", "nEdit6", nullptr, "B_Regiao", "", "Label10"},
+    {FilterRow::Romaneio, "Romaneio", "nEdit1", nullptr, "B_Romaneio", "Pesquisa Romaneios",
+     "Label1"},
+    {FilterRow::Pedido, "Pedido", "nEdit2", nullptr, "B_Pedido", "Pesquisa Pedidos", "Label2"},
+    {FilterRow::Agente, "Agente", "nEdit5", nullptr, "B_Agente", "Pesquisa Pedidos", "Label8"},
+    {FilterRow::Cliente, "Cliente", "nEdit4", nullptr, "B_Cliente", "Pesquisa Clientes", "Label6"},
+    {FilterRow::Produto, "Produto", "nEdit3", nullptr, "B_Produto", "Pesquisa Produtos", "Label3"},
+    {FilterRow::Linhas, "Linhas", "sEdit1", nullptr, "B_Linhas", "Busca Linhas", nullptr,
+     kCodeWidth},
+    {FilterRow::Caixa, "No. Caixa", "sEdit4", nullptr, nullptr, nullptr, nullptr,
+     kCodeWidth + 2 + kButtonSize},
+    {FilterRow::Op, "Ordem de Produção", "nEdit7", nullptr, "b_Op", "Pesquisa Produtos", "Label12"},
+    {FilterRow::Producao, "Produção", "TamrikDateTimeEdit1", "TamrikDateTimeEdit2", nullptr,
+     nullptr, nullptr},
+    {FilterRow::Etiqueta, "Embalagem", "cxDateEtiquetaInicial", "cxDateEtiquetaFinal", nullptr,
+     nullptr, nullptr},
+    {FilterRow::Movimento, "Movimento", "TamrikDateTimeEdit3", "TamrikDateTimeEdit4", nullptr,
+     nullptr, nullptr},
+    {FilterRow::Faturamento, "Faturamento", "TamrikDateTimeEdit5", "TamrikDateTimeEdit6", nullptr,
+     nullptr, nullptr},
+    {FilterRow::UnidadeFabril, "Unid. Fabril", "sEdit2", nullptr, nullptr, nullptr, nullptr, 40},
 };
 
 // A magnifying glass, drawn at twice the size so that it stays sharp on
@@ -195,13 +188,14 @@ void TCF_RExpedicao::createFilterRows()
     const QIcon glyph = searchGlyph();
     int top = kFirstRowTop;
     for (const RowDesign &design : kRowDesigns) {
+        const shipping::FilterRowInfo &info = shipping::filterRowInfo(design.row);
         shipping::FilterRowControls &row = m_rows[design.row];
         row.row = design.row;
-        row.kind = design.kind;
+        row.kind = shipping::filterKindOf(info.kind);
         row.check = new QCheckBox(QString::fromUtf8(design.caption), area);
-        row.check->setObjectName(QString::fromLatin1(design.check));
+        row.check->setObjectName(QString::fromLatin1(info.checkBox));
         row.check->setGeometry(kMargin, top, kCheckWidth, kControlHeight);
-        switch (design.kind) {
+        switch (row.kind) {
         case FilterKind::Code:
             row.code = new TNumEdit(area);
             row.code->setObjectName(QString::fromLatin1(design.value));
@@ -216,12 +210,12 @@ void TCF_RExpedicao::createFilterRows()
             row.text->setGeometry(kValueLeft, top, design.textWidth, kControlHeight);
             break;
         case FilterKind::Dates: {
-            const int width = design.withTime ? kDateTimeWidth : kDateWidth;
-            row.from = createDateEdit(area, design.value, design.withTime, kValueLeft, top);
+            const int width = info.withTime ? kDateTimeWidth : kDateWidth;
+            row.from = createDateEdit(area, design.value, info.withTime, kValueLeft, top);
             auto *to = new QLabel(QStringLiteral("a"), area);
             to->setAlignment(Qt::AlignCenter);
             to->setGeometry(kValueLeft + width, top, kToWidth, kControlHeight);
-            row.to = createDateEdit(area, design.secondValue, design.withTime,
+            row.to = createDateEdit(area, design.secondValue, info.withTime,
                                     kValueLeft + width + kToWidth, top);
             break;
         }

@@ -3,10 +3,10 @@
 #include "forms/query_table_model.h"
 #include "forms/toolbar_band.h"
 #include "forms/toolbar_glyphs.h"
+#include "platform/core/sql_resource.h"
 #include "platform/ui/data_grid.h"
 #include "platform/ui/grid_columns.h"
 #include "platform/ui/speed_button.h"
-#include "platform/ui/sql_resource.h"
 
 #include "db/query.h"
 

@@ -9,13 +9,13 @@
 #include "forms/num_edit.h"
 #include "forms/preview/u_preview.h"
 #include "forms/query_data_source.h"
+#include "platform/core/sql_resource.h"
 #include "platform/ui/clock.h"
 #include "platform/ui/event_dispatch.h"
 #include "platform/ui/lookup_combo_box.h"
 #include "platform/ui/radio_group.h"
 #include "platform/ui/silent_abort.h"
 #include "platform/ui/speed_button.h"
-#include "platform/ui/sql_resource.h"
 #include "platform/ui/user_messages.h"
 
 #include "db/query.h"
@@ -415,20 +415,20 @@ shipping::FilterState TF_RExpedicaoV2::filterState() const
         const bool ticked = row.check->isChecked();
         switch (row.kind) {
         case FilterKind::Code: {
-            shipping::CodeFilter &filter = *state.code(row.row);
+            shipping::CodeFilter &filter = state.code(row.row);
             filter.ticked = ticked;
             filter.value = row.code->value();
             filter.description = row.description->text();
             break;
         }
         case FilterKind::Text: {
-            shipping::TextFilter &filter = *state.text(row.row);
+            shipping::TextFilter &filter = state.text(row.row);
             filter.ticked = ticked;
             filter.text = row.text->text();
             break;
         }
         case FilterKind::Dates: {
-            shipping::DateRangeFilter &filter = *state.dates(row.row);
+            shipping::DateRangeFilter &filter = state.dates(row.row);
             filter.ticked = ticked;
             const bool withTime = row.from->displayedSections() & QDateTimeEdit::TimeSections_Mask;
             filter.from = withTime ? row.from->dateTime() : midnightOf(row.from->date());

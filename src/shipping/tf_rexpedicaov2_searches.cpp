@@ -11,8 +11,6 @@
 
 #include "db/query.h"
 
-#include <stdexcept>
-
 using shipping::FilterRow;
 
 namespace {
@@ -48,31 +46,47 @@ const RowHandlers kHandlers[] = {
 };
 // clang-format on
 
-const RowHandlers &handlersOf(FilterRow row)
+// The named handlers of a row; none for a row the host knows no names for.
+const RowHandlers *handlersOf(FilterRow row)
 {
     for (const RowHandlers &handlers : kHandlers)
         if (handlers.row == row)
-            return handlers;
-    throw std::logic_error("The filter row has no search");
+            return &handlers;
+    return nullptr;
 }
 
 } // namespace
 
 void TF_RExpedicaoV2::bindSearchEvents()
 {
-    for (const RowHandlers &handlers : kHandlers) {
-        const shipping::FilterRowControls &row = filterRows()[handlers.row];
-        row.search->OnClick = [this, click = handlers.click](QObject *sender) {
-            (this->*click)(sender);
-        };
+    for (const shipping::FilterRowControls &row : filterRows()) {
+        const RowHandlers *named = handlersOf(row.row);
+        const FilterRow filter = row.row;
+        if (row.search) {
+            if (named)
+                row.search->OnClick = [this, click = named->click](QObject *sender) {
+                    (this->*click)(sender);
+                };
+            else
+                row.search->OnClick = [this, filter](QObject *) { searchCode(filter); };
+        }
         // The line field is a plain edit: its keys come through eventFilter.
         if (!row.code)
             continue;
-        row.code->OnExit = [this, exit = handlers.exit](QObject *sender) { (this->*exit)(sender); };
-        row.code->OnKeyDown = [this, keyDown = handlers.keyDown](QObject *sender, int &Key,
-                                                                 Qt::KeyboardModifiers Shift) {
-            (this->*keyDown)(sender, Key, Shift);
-        };
+        if (named) {
+            row.code->OnExit = [this, exit = named->exit](QObject *sender) {
+                (this->*exit)(sender);
+            };
+            row.code->OnKeyDown = [this, keyDown = named->keyDown](QObject *sender, int &Key,
+                                                                   Qt::KeyboardModifiers Shift) {
+                (this->*keyDown)(sender, Key, Shift);
+            };
+        } else {
+            row.code->OnExit = [this, filter](QObject *) { describeCode(filter); };
+            row.code->OnKeyDown = [this, filter](QObject *, int &Key, Qt::KeyboardModifiers) {
+                searchKey(filter, Key);
+            };
+        }
     }
 }
 
@@ -104,7 +118,10 @@ void TF_RExpedicaoV2::searchCode(FilterRow row)
     if (picked.isNull() || picked.isEmpty())
         return;
     controls.code->setValue(picked.toDouble());
-    (this->*handlersOf(row).exit)(controls.code);
+    if (const RowHandlers *named = handlersOf(row))
+        (this->*named->exit)(controls.code);
+    else
+        describeCode(row);
 }
 
 void TF_RExpedicaoV2::nEdit6Exit(QObject *)

@@ -7,9 +7,9 @@
 #include "support/demo_database.h"
 #include "support/modal_driver.h"
 
+#include "platform/core/date_format.h"
 #include "platform/report/devices.h"
 #include "platform/ui/data_grid.h"
-#include "platform/ui/date_format.h"
 #include "platform/ui/event_dispatch.h"
 #include "platform/ui/grid_columns.h"
 #include "platform/ui/grid_footer.h"

@@ -15,6 +15,8 @@
 #include <string>
 #include <variant>
 
+using shipping::FilterRow;
+
 namespace {
 
 using shipping::InvalidLineCode;
@@ -30,7 +32,7 @@ shipping::RunAssembly assemble(const QString &field)
 {
     shipping::FilterState state;
     state.empresa = 1;
-    state.linhas = {true, field};
+    state.text(FilterRow::Linhas) = {true, field};
     return shipping::assembleRun(state);
 }
 

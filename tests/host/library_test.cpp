@@ -12,7 +12,7 @@
 #include "lookups/tf_pesquisaglobal5report.h"
 #include "shipping/tf_rexpedicaov2.h"
 
-#include "platform/ui/date_format.h"
+#include "platform/core/date_format.h"
 #include "platform/ui/event_dispatch.h"
 #include "platform/ui/language_dispatcher.h"
 #include "platform/ui/speed_button.h"

@@ -2,6 +2,8 @@
 // SQL comment marks, wildcards, non-Latin letters and very long texts are
 // only ever a bound value. No statement changes, the rows found are those
 // that hold the text, and nothing reaches the error dialog.
+#include "lookup_fixture.h"
+
 #include "lookups/tf_pesquisaglobal.h"
 #include "lookups/tf_pesquisaglobal2.h"
 #include "lookups/tf_pesquisaglobal5.h"
@@ -93,18 +95,9 @@ QStringList codesShown(const QAbstractItemModel *model)
     return codes;
 }
 
-class HostileSearchText : public testing::Test {
+class HostileSearchText : public LookupFixture {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_demo = std::make_unique<AttachedDemoDatabase>();
-        sqlite3 *db = nullptr;
-        sqlite3_open(s_demo->path().c_str(), &db);
-        for (const char *sql : kHostileTable)
-            ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
-        sqlite3_close(db);
-    }
-    static void TearDownTestSuite() { s_demo.reset(); }
+    static void SetUpTestSuite() { createDatabase(kHostileTable); }
 
     void TearDown() override
     {
@@ -127,19 +120,6 @@ protected:
         return count;
     }
 
-    // Runs `drive` on `form` once it is the active modal window; a window
-    // left open is cancelled.
-    static void whenShown(QDialog *form, const std::function<void()> &drive)
-    {
-        onNextModal([form, drive](QWidget *modal) {
-            EXPECT_EQ(modal, form);
-            EXPECT_TRUE(QTest::qWaitForWindowActive(form));
-            drive();
-            if (form->isVisible())
-                form->reject();
-        });
-    }
-
     // Chooses NOME, "Contendo" and upper case, types the text and presses
     // Enter in it.
     static void searchName(QComboBox *column, QComboBox *operation, QRadioButton *upper,
@@ -153,12 +133,9 @@ protected:
         QTest::keyClick(text, Qt::Key_Return);
     }
 
-    static std::unique_ptr<AttachedDemoDatabase> s_demo;
     ui::testing::ExceptionRecorder errors;
     ui::testing::CursorRecorder cursor;
 };
-
-std::unique_ptr<AttachedDemoDatabase> HostileSearchText::s_demo;
 
 TEST_F(HostileSearchText, PesquisaGlobal5FindsOnlyTheRowsThatHoldTheText)
 {

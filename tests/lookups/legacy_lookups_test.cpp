@@ -1,5 +1,7 @@
 // The two older lookups driven while modal, and the column sort of the
 // oldest one.
+#include "lookup_fixture.h"
+
 #include "lookups/column_sort.h"
 #include "lookups/tf_pesquisaglobal.h"
 #include "lookups/tf_pesquisaglobal2.h"
@@ -31,31 +33,10 @@ const char *const kCustomerTable[] = {
     " (4, 'OBRIEN'), (5, 'CUNHA')",
 };
 
-class LegacyLookups : public testing::Test {
+class LegacyLookups : public LookupFixture {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_demo = std::make_unique<AttachedDemoDatabase>();
-        sqlite3 *db = nullptr;
-        sqlite3_open(s_demo->path().c_str(), &db);
-        for (const char *sql : kCustomerTable)
-            ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
-        sqlite3_close(db);
-    }
-    static void TearDownTestSuite() { s_demo.reset(); }
+    static void SetUpTestSuite() { createDatabase(kCustomerTable); }
 
-    // Runs `drive` on `form` once it is the active modal window; a window
-    // left open is cancelled.
-    static void whenShown(QWidget *form, const std::function<void()> &drive)
-    {
-        onNextModal([form, drive](QWidget *modal) {
-            EXPECT_EQ(modal, form);
-            EXPECT_TRUE(QTest::qWaitForWindowActive(form));
-            drive();
-            if (form->isVisible())
-                static_cast<QDialog *>(form)->reject();
-        });
-    }
     static QStringList column(QAbstractItemModel *model, int column)
     {
         QStringList texts;
@@ -70,13 +51,10 @@ protected:
                           QPoint(header->sectionViewportPosition(column) + 5, 5));
     }
 
-    static std::unique_ptr<AttachedDemoDatabase> s_demo;
     ui::testing::ExceptionRecorder errors;
     ui::testing::MessageRecorder messages;
     ui::testing::CursorRecorder cursor;
 };
-
-std::unique_ptr<AttachedDemoDatabase> LegacyLookups::s_demo;
 
 TEST_F(LegacyLookups, PesquisaGlobal2ASearchThatFindsOneRowLeavesTheWindowOpen)
 {

@@ -1,4 +1,6 @@
 // The single-pick lookup driven as a user drives it, while it is modal.
+#include "lookup_fixture.h"
+
 #include "lookups/tf_pesquisaglobal5.h"
 
 #include "support/demo_database.h"
@@ -39,18 +41,9 @@ const QString kPeople = QStringLiteral(
 enum Operator { Iniciado = 1, Finalizado, Contendo, Igual, Menor, MenorIgual, Maior, MaiorIgual };
 enum class Case { Maiusculas, Minusculas, Identico };
 
-class PesquisaGlobal5 : public testing::Test {
+class PesquisaGlobal5 : public LookupFixture {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_demo = std::make_unique<AttachedDemoDatabase>();
-        sqlite3 *db = nullptr;
-        sqlite3_open(s_demo->path().c_str(), &db);
-        for (const char *sql : kPeopleTable)
-            ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
-        sqlite3_close(db);
-    }
-    static void TearDownTestSuite() { s_demo.reset(); }
+    static void SetUpTestSuite() { createDatabase(kPeopleTable); }
 
     void SetUp() override { form.reset(ui::createForm<TF_PesquisaGlobal5>()); }
 
@@ -137,13 +130,10 @@ protected:
         return texts;
     }
 
-    static std::unique_ptr<AttachedDemoDatabase> s_demo;
     ui::testing::ExceptionRecorder errors;
     ui::testing::CursorRecorder cursor;
     std::unique_ptr<TF_PesquisaGlobal5> form;
 };
-
-std::unique_ptr<AttachedDemoDatabase> PesquisaGlobal5::s_demo;
 
 TEST_F(PesquisaGlobal5, ASearchThatFindsOneRowConfirmsItElseTheFirstRowWaitsInTheGrid)
 {

@@ -1,4 +1,6 @@
 // The multi-pick lookup driven as a user drives it, while it is modal.
+#include "lookup_fixture.h"
+
 #include "lookups/tf_pesquisaglobal5report.h"
 
 #include "support/demo_database.h"
@@ -37,18 +39,9 @@ const QString kNoFlag =
 
 using Result = std::optional<QStringList>;
 
-class PesquisaGlobal5Report : public testing::Test {
+class PesquisaGlobal5Report : public LookupFixture {
 public:
-    static void SetUpTestSuite()
-    {
-        s_demo = std::make_unique<AttachedDemoDatabase>();
-        sqlite3 *db = nullptr;
-        sqlite3_open(s_demo->path().c_str(), &db);
-        for (const char *sql : kProductTable)
-            ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
-        sqlite3_close(db);
-    }
-    static void TearDownTestSuite() { s_demo.reset(); }
+    static void SetUpTestSuite() { createDatabase(kProductTable); }
 
     void SetUp() override { form.reset(ui::createForm<TF_PesquisaGlobal5Report>()); }
 
@@ -112,14 +105,11 @@ public:
         QTest::keyClick(form->Word_Search, Qt::Key_Return);
     }
 
-    static std::unique_ptr<AttachedDemoDatabase> s_demo;
     ui::testing::ExceptionRecorder errors;
     ui::testing::CursorRecorder cursor;
     ui::testing::MessageRecorder messages;
     std::unique_ptr<TF_PesquisaGlobal5Report> form;
 };
-
-std::unique_ptr<AttachedDemoDatabase> PesquisaGlobal5Report::s_demo;
 
 TEST_F(PesquisaGlobal5Report, WhatEachWayOfConfirmingReturns)
 {

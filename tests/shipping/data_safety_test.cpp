@@ -212,13 +212,14 @@ protected:
         for (int ticks = 1 + among(4); ticks > 0; --ticks) {
             const auto row = FilterRow(among(filterRowCount));
             const bool odd = chance(0.12);
-            if (CodeFilter *code = s.code(row)) {
+            FilterValue &filter = s.rows[std::size_t(row)];
+            if (auto *code = std::get_if<CodeFilter>(&filter)) {
                 if (row == FilterRow::Op && s.tipo == ReportType::Sintetico)
                     continue;
                 *code = {true, odd ? (chance(0.5) ? 999999.0 : -1.0) : box.codes.at(row), {}};
             } else if (row == FilterRow::Linhas) {
-                s.linhas = {true, odd ? QStringLiteral("3) OR (1=1") : box.line};
-            } else if (TextFilter *text = s.text(row)) {
+                s.text(FilterRow::Linhas) = {true, odd ? QStringLiteral("3) OR (1=1") : box.line};
+            } else if (auto *text = std::get_if<TextFilter>(&filter)) {
                 const QString value = row == FilterRow::Caixa ? box.number : box.number.right(3);
                 *text = {true, odd ? hostile.at(among(int(hostile.size()))) : value};
             } else {
@@ -229,10 +230,10 @@ protected:
                 const bool reversed = odd;
                 const QTime time = row == FilterRow::Movimento ? QTime(0, 0) : QTime();
                 const QTime end = row == FilterRow::Movimento ? QTime(23, 59) : QTime(0, 0);
-                *s.dates(row) = reversed ? DateRangeFilter{true, QDateTime(to.addDays(1), time),
-                                                           QDateTime(from, end)}
-                                         : DateRangeFilter{true, QDateTime(from, QTime(0, 0)),
-                                                           QDateTime(to, end)};
+                s.dates(row) = reversed ? DateRangeFilter{true, QDateTime(to.addDays(1), time),
+                                                          QDateTime(from, end)}
+                                        : DateRangeFilter{true, QDateTime(from, QTime(0, 0)),
+                                                          QDateTime(to, end)};
             }
         }
         return s;
@@ -247,15 +248,16 @@ protected:
             const auto row = FilterRow(i);
             if (!s.ticked(row))
                 continue;
-            if (const CodeFilter *code = s.code(row))
+            const FilterValue &value = s.rows[std::size_t(i)];
+            if (const auto *code = std::get_if<CodeFilter>(&value))
                 parts << QStringLiteral("row %1 = %2").arg(i).arg(code->value);
-            else if (const TextFilter *text = s.text(row))
+            else if (const auto *text = std::get_if<TextFilter>(&value))
                 parts << QStringLiteral("row %1 = '%2'").arg(i).arg(text->text);
             else
                 parts << QStringLiteral("row %1 = %2..%3")
                              .arg(i)
-                             .arg(s.dates(row)->from.toString(Qt::ISODate),
-                                  s.dates(row)->to.toString(Qt::ISODate));
+                             .arg(s.dates(row).from.toString(Qt::ISODate),
+                                  s.dates(row).to.toString(Qt::ISODate));
         }
         return parts.join(", ");
     }
@@ -272,12 +274,12 @@ protected:
             if (!s.ticked(row.row))
                 continue;
             if (row.code)
-                row.code->setValue(s.code(row.row)->value);
+                row.code->setValue(s.code(row.row).value);
             else if (row.text)
-                row.text->setText(s.text(row.row)->text);
+                row.text->setText(s.text(row.row).text);
             else {
-                row.from->setDateTime(s.dates(row.row)->from);
-                row.to->setDateTime(s.dates(row.row)->to);
+                row.from->setDateTime(s.dates(row.row).from);
+                row.to->setDateTime(s.dates(row.row).to);
             }
         }
     }

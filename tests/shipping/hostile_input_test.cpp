@@ -8,7 +8,7 @@
 #include "shipping/shipping_layouts.h"
 #include "shipping/shipping_run.h"
 
-#include "platform/ui/date_format.h"
+#include "platform/core/date_format.h"
 #include "support/demo_database.h"
 
 #include "db/query.h"
@@ -129,10 +129,10 @@ TEST_F(HostileRunInput, CodesAtTheLimitsOfADoubleFindNothingAndKeepTheirStatemen
                 // statement for another code but for the number written in.
                 FilterState typed = companyState(company);
                 FilterState other = typed;
-                typed.code(row)->value = value;
-                typed.regiao.value = value;
-                other.code(row)->value = 424242;
-                other.regiao.value = 424242;
+                typed.code(row).value = value;
+                typed.code(FilterRow::Regiao).value = value;
+                other.code(row).value = 424242;
+                other.code(FilterRow::Regiao).value = 424242;
                 const SearchCall call = searchCall(row, typed, 1);
                 QString expected = searchCall(row, other, 1).sql;
                 EXPECT_EQ(call.sql, expected.replace(QStringLiteral("424242"),
@@ -143,10 +143,10 @@ TEST_F(HostileRunInput, CodesAtTheLimitsOfADoubleFindNothingAndKeepTheirStatemen
                 if (value == 0)
                     continue;
                 state = companyState(company);
-                *state.code(row) = {true, value, {}};
+                state.code(row) = {true, value, {}};
                 // The region row is no option of its own.
                 if (row == FilterRow::Regiao)
-                    state.romaneio = {true, value, {}};
+                    state.code(FilterRow::Romaneio) = {true, value, {}};
                 // A production table only counts when above 0.
                 const QString expectedStop =
                     row == FilterRow::Op && value < 0
@@ -225,7 +225,7 @@ TEST_F(HostileRunInput, LineCodesWithSqlInThemStopTheRun)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         state = companyState(kRegionCompany);
-        state.linhas = {true, c.field};
+        state.text(FilterRow::Linhas) = {true, c.field};
         int previews = 0;
         EXPECT_EQ(runToOutput(run, state, countingPreview(previews)),
                   QStringLiteral("Código de linha inválido: «%1».").arg(c.item));
@@ -261,8 +261,8 @@ TEST_F(HostileRunInput, EqualRangesAreThatDay)
 
     // The days of one row of the whole company.
     FilterState all = companyState(kRegionCompany);
-    all.faturamento = {true, QDateTime(QDate(2000, 1, 1), QTime()),
-                       QDateTime(QDate(2100, 1, 1), QTime())};
+    all.dates(FilterRow::Faturamento) = {true, QDateTime(QDate(2000, 1, 1), QTime()),
+                                         QDateTime(QDate(2100, 1, 1), QTime())};
     QDate producao, etiqueta, faturamento;
     QDateTime movimento;
     detailRows(all, [&](erpdb::Query &query) {

@@ -2,8 +2,8 @@
 // states, against lines and values written out here.
 #include "shipping/run_assembly.h"
 
-#include "platform/ui/date_format.h"
-#include "platform/ui/sql_resource.h"
+#include "platform/core/date_format.h"
+#include "platform/core/sql_resource.h"
 
 #include <gtest/gtest.h>
 
@@ -120,6 +120,11 @@ struct Expected {
     erpdb::Variant value;
 };
 
+// The company's parameter of every run of company 1. Copied from here rather
+// than built in place: GCC 12 takes the variant's other alternatives of a
+// moved temporary for uninitialized.
+const Expected companyParam{"EMPRESA", ParamType::Float, erpdb::Variant(1.0)};
+
 void expectParams(const Statement &statement, const std::vector<Expected> &expected)
 {
     ASSERT_EQ(statement.params.size(), expected.size());
@@ -155,7 +160,7 @@ const StatementCase statementCases[] = {
     {"one load, analytical, region mode",
      [] {
          auto s = company(1);
-         s.romaneio = {true, 48001, {}};
+         s.code(FilterRow::Romaneio) = {true, 48001, {}};
          return s;
      },
      "Q_ExpedicaoAnalitico",
@@ -164,20 +169,20 @@ const StatementCase statementCases[] = {
     {"every filter, analytical, team mode, traceability",
      [] {
          auto s = company(2, "");
-         s.regiao = {true, 3, {}};
-         s.romaneio = {true, 10, {}};
-         s.pedido = {true, 20, {}};
-         s.agente = {true, 30, {}};
-         s.cliente = {true, 40, {}};
-         s.produto = {true, 50, {}};
-         s.linhas = {true, " 3, 12 ,7"};
-         s.caixa = {true, "0001234567890123"};
-         s.op = {true, 60, {}};
-         s.producao = {true, at(2026, 11, 30), at(2026, 12, 1)};
-         s.etiqueta = {true, at(2026, 11, 2), at(2026, 11, 3)};
-         s.movimento = {true, at(2026, 11, 4, 8, 30), at(2026, 11, 5, 17, 15)};
-         s.faturamento = {true, at(2026, 11, 6), at(2026, 11, 6)};
-         s.unidadeFabril = {true, "017"};
+         s.code(FilterRow::Regiao) = {true, 3, {}};
+         s.code(FilterRow::Romaneio) = {true, 10, {}};
+         s.code(FilterRow::Pedido) = {true, 20, {}};
+         s.code(FilterRow::Agente) = {true, 30, {}};
+         s.code(FilterRow::Cliente) = {true, 40, {}};
+         s.code(FilterRow::Produto) = {true, 50, {}};
+         s.text(FilterRow::Linhas) = {true, " 3, 12 ,7"};
+         s.text(FilterRow::Caixa) = {true, "0001234567890123"};
+         s.code(FilterRow::Op) = {true, 60, {}};
+         s.dates(FilterRow::Producao) = {true, at(2026, 11, 30), at(2026, 12, 1)};
+         s.dates(FilterRow::Etiqueta) = {true, at(2026, 11, 2), at(2026, 11, 3)};
+         s.dates(FilterRow::Movimento) = {true, at(2026, 11, 4, 8, 30), at(2026, 11, 5, 17, 15)};
+         s.dates(FilterRow::Faturamento) = {true, at(2026, 11, 6), at(2026, 11, 6)};
+         s.text(FilterRow::UnidadeFabril) = {true, "017"};
          s.codRastreabilidade = true;
          return s;
      },
@@ -223,7 +228,7 @@ const StatementCase statementCases[] = {
     {"order, synthetic by order, region mode, traceability",
      [] {
          auto s = company(1);
-         s.pedido = {true, 20, {}};
+         s.code(FilterRow::Pedido) = {true, 20, {}};
          s.tipo = ReportType::Sintetico;
          s.quebra = Quebra::Pedido;
          s.codRastreabilidade = true;
@@ -241,7 +246,7 @@ const StatementCase statementCases[] = {
     {"production dates, synthetic by line, team mode",
      [] {
          auto s = company(2, "E");
-         s.producao = {true, at(2025, 12, 31), at(2026, 1, 1)};
+         s.dates(FilterRow::Producao) = {true, at(2025, 12, 31), at(2026, 1, 1)};
          s.tipo = ReportType::Sintetico;
          return s;
      },
@@ -256,8 +261,8 @@ const StatementCase statementCases[] = {
     {"box and load, synthetic: the box filter is dropped",
      [] {
          auto s = company(1);
-         s.romaneio = {true, 7, {}};
-         s.caixa = {true, "123"};
+         s.code(FilterRow::Romaneio) = {true, 7, {}};
+         s.text(FilterRow::Caixa) = {true, "123"};
          s.tipo = ReportType::Sintetico;
          return s;
      },
@@ -270,8 +275,8 @@ const StatementCase statementCases[] = {
     {"production order 0 beside another option restricts nothing",
      [] {
          auto s = company(1);
-         s.cliente = {true, 40, {}};
-         s.op = {true, 0, {}};
+         s.code(FilterRow::Cliente) = {true, 40, {}};
+         s.code(FilterRow::Op) = {true, 0, {}};
          return s;
      },
      "Q_ExpedicaoAnalitico",
@@ -308,7 +313,7 @@ TEST(DetailStatement, OrderDetailsReplaceTheMarkerOnlyInSyntheticRuns)
     for (auto mode : {"R", ""}) {
         for (bool rast : {false, true}) {
             auto s = company(1, mode);
-            s.pedido = {true, 20, {}};
+            s.code(FilterRow::Pedido) = {true, 20, {}};
             s.tipo = ReportType::Sintetico;
             s.codRastreabilidade = rast;
             const auto lines = assembleRun(s).plan.detail.lines;
@@ -319,7 +324,7 @@ TEST(DetailStatement, OrderDetailsReplaceTheMarkerOnlyInSyntheticRuns)
     }
     // Without the order filter the marker stays, a comment.
     auto s = company(1);
-    s.romaneio = {true, 1, {}};
+    s.code(FilterRow::Romaneio) = {true, 1, {}};
     s.tipo = ReportType::Sintetico;
     const auto lines = assembleRun(s).plan.detail.lines;
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "      /*DETALHES*/"), 1);
@@ -339,8 +344,8 @@ struct FilterCase {
 const FilterCase filterCases[] = {
     {"region",
      [](FilterState &s) {
-         s.regiao = {true, 4, {}};
-         s.romaneio = {true, 1, {}};
+         s.code(FilterRow::Regiao) = {true, 4, {}};
+         s.code(FilterRow::Romaneio) = {true, 1, {}};
      },
      "R",
      {"  AND PED.SEQUENCIAL_REGIAO_VENDA = :SEQUENCIAL_REGIAO_VENDA",
@@ -350,8 +355,8 @@ const FilterCase filterCases[] = {
      {{"SEQUENCIAL_REGIAO_VENDA", ParamType::Float, 4.0}, {"SEQ_ROM", ParamType::Float, 1.0}}},
     {"team",
      [](FilterState &s) {
-         s.regiao = {true, 4, {}};
-         s.romaneio = {true, 1, {}};
+         s.code(FilterRow::Regiao) = {true, 4, {}};
+         s.code(FilterRow::Romaneio) = {true, 1, {}};
      },
      "",
      {"  AND PED.ID_EQUIPE_VENDA = :ID_EQUIPE_VENDA", "  AND PED.SEQUENCIAL_ROMANEIO = :SEQ_ROM"},
@@ -359,7 +364,7 @@ const FilterCase filterCases[] = {
      {{"ID_EQUIPE_VENDA", ParamType::Float, 4.0}, {"SEQ_ROM", ParamType::Float, 1.0}}},
     {"agent",
      [](FilterState &s) {
-         s.agente = {true, 5, {}};
+         s.code(FilterRow::Agente) = {true, 5, {}};
      },
      "R",
      {"  AND rep.codigo_representante = :cod_rep"},
@@ -367,7 +372,7 @@ const FilterCase filterCases[] = {
      {{"COD_REP", ParamType::Float, 5.0}}},
     {"product",
      [](FilterState &s) {
-         s.produto = {true, 6, {}};
+         s.code(FilterRow::Produto) = {true, 6, {}};
      },
      "R",
      {"  AND DECODE(PRM.EXIBE_PROD_EXPEDICAO, 1, PRD_EXP.CODIGO_PRODUTO, PRD_PED.CODIGO_PRODUTO) "
@@ -376,7 +381,7 @@ const FilterCase filterCases[] = {
      {{"COD_PROD", ParamType::Float, 6.0}}},
     {"one line code",
      [](FilterState &s) {
-         s.linhas = {true, "12"};
+         s.text(FilterRow::Linhas) = {true, "12"};
      },
      "R",
      {"  AND LIN.CODIGO_LINHA IN (:LINHA_1)"},
@@ -384,7 +389,7 @@ const FilterCase filterCases[] = {
      {{"LINHA_1", ParamType::Float, 12.0}}},
     {"box",
      [](FilterState &s) {
-         s.caixa = {true, "A' OR 1=1"};
+         s.text(FilterRow::Caixa) = {true, "A' OR 1=1"};
      },
      "R",
      {"  AND IPL.NUMERO_CAIXA = :CAIXA"},
@@ -392,7 +397,7 @@ const FilterCase filterCases[] = {
      {{"CAIXA", ParamType::String, "A' OR 1=1"}}},
     {"production dates",
      [](FilterState &s) {
-         s.producao = {true, at(2026, 1, 2, 10), at(2026, 1, 2, 9)};
+         s.dates(FilterRow::Producao) = {true, at(2026, 1, 2, 10), at(2026, 1, 2, 9)};
      },
      "R",
      {" WHERE T.\"PRODUCAO_ORIGEM\" between :DT_PROD_INI and :DT_PROD_FIM"},
@@ -401,7 +406,7 @@ const FilterCase filterCases[] = {
       {"DT_PROD_FIM", ParamType::Date, day(2026, 1, 2)}}},
     {"movement",
      [](FilterState &s) {
-         s.movimento = {true, at(2026, 1, 2, 10), at(2026, 1, 2, 10)};
+         s.dates(FilterRow::Movimento) = {true, at(2026, 1, 2, 10), at(2026, 1, 2, 10)};
      },
      "R",
      {"  AND IPL.DATA_MOVIMENTACAO between :DT_MOVIM_INI and :DT_MOVIM_FIM"},
@@ -410,7 +415,7 @@ const FilterCase filterCases[] = {
       {"DT_MOVIM_FIM", ParamType::DateTime, day(2026, 1, 2, 10)}}},
     {"billing",
      [](FilterState &s) {
-         s.faturamento = {true, at(2026, 1, 2), at(2026, 1, 3)};
+         s.dates(FilterRow::Faturamento) = {true, at(2026, 1, 2), at(2026, 1, 3)};
      },
      "R",
      {"  AND PED.DATA_FATURAMENTO between :DT_FATURA_INI and :DT_FATURA_FIM"},
@@ -419,7 +424,7 @@ const FilterCase filterCases[] = {
       {"DT_FATURA_FIM", ParamType::DateTime, day(2026, 1, 3, 23, 59, 59)}}},
     {"plant unit",
      [](FilterState &s) {
-         s.unidadeFabril = {true, "017"};
+         s.text(FilterRow::UnidadeFabril) = {true, "017"};
      },
      "R",
      {"  AND SUBSTR(IPL.NUMERO_CAIXA,(LENGTH(IPL.NUMERO_CAIXA) - 2), 3) = :UNID_FABRIL"},
@@ -427,7 +432,7 @@ const FilterCase filterCases[] = {
      {{"UNID_FABRIL", ParamType::String, "017"}}},
     {"production order",
      [](FilterState &s) {
-         s.op = {true, 9, {}};
+         s.code(FilterRow::Op) = {true, 9, {}};
      },
      "R",
      {"  AND ITPCP.ID_TABELA_PCP = DECODE(:ID_TABELA_PCP,0, ITPCP.ID_TABELA_PCP,:ID_TABELA_PCP)"},
@@ -472,7 +477,7 @@ TEST_P(FilterLines, DetailAndSummary)
     EXPECT_EQ(Lines(summary.end() - 6, summary.end()), summaryTail);
 
     auto expected = c.params;
-    expected.push_back({"EMPRESA", shipping::ParamType::Float, 1.0});
+    expected.push_back(companyParam);
     expectParams(run.plan.summary, expected);
     expectParams(run.plan.detail, expected);
 }
@@ -483,7 +488,7 @@ TEST(SummaryStatement, ScopedByCompanyAndTheModesVisibilityRule)
 {
     for (const char *mode : {"R", ""}) {
         auto s = company(3, mode);
-        s.romaneio = {true, 1, {}};
+        s.code(FilterRow::Romaneio) = {true, 1, {}};
         const Lines &lines = assembleRun(s).plan.summary.lines;
         const Lines scope(lines.begin() + 8, lines.end() - 7);
         std::string text;
@@ -507,111 +512,111 @@ struct CheckCase {
 };
 
 const CheckCase checkCases[] = {
-    {"nothing ticked", [](FilterState &s) { s.romaneio.ticked = false; },
+    {"nothing ticked", [](FilterState &s) { s.code(FilterRow::Romaneio).ticked = false; },
      "É Necessário escolher uma das opções!!!", "cbRomaneio", false},
     {"only region and print options",
      [](FilterState &s) {
-         s.romaneio.ticked = false;
-         s.regiao = {true, 1, {}};
+         s.code(FilterRow::Romaneio).ticked = false;
+         s.code(FilterRow::Regiao) = {true, 1, {}};
          s.imprimirObservacao = s.codRastreabilidade = true;
      },
      "É Necessário escolher uma das opções!!!", "cbRomaneio", false},
     {"production range reversed",
      [](FilterState &s) {
-         s.producao = {true, at(2026, 1, 3), at(2026, 1, 2)};
+         s.dates(FilterRow::Producao) = {true, at(2026, 1, 3), at(2026, 1, 2)};
      },
      "Data de Produção Inválida!!!", "TamrikDateTimeEdit1", false},
     {"production range of one day",
      [](FilterState &s) {
-         s.producao = {true, at(2026, 1, 2), at(2026, 1, 2)};
+         s.dates(FilterRow::Producao) = {true, at(2026, 1, 2), at(2026, 1, 2)};
      },
      nullptr, "", false},
     {"packaging range reversed",
      [](FilterState &s) {
-         s.etiqueta = {true, at(2026, 1, 3), at(2026, 1, 2)};
+         s.dates(FilterRow::Etiqueta) = {true, at(2026, 1, 3), at(2026, 1, 2)};
      },
      "Data de Produção Inválida!!!", "cxDateEtiquetaInicial", false},
     {"movement reversed by a minute",
      [](FilterState &s) {
-         s.movimento = {true, at(2026, 1, 2, 10, 1), at(2026, 1, 2, 10)};
+         s.dates(FilterRow::Movimento) = {true, at(2026, 1, 2, 10, 1), at(2026, 1, 2, 10)};
      },
      "Data de Movimentação Inválida!!!", "TamrikDateTimeEdit3", false},
     {"billing range reversed",
      [](FilterState &s) {
-         s.faturamento = {true, at(2026, 1, 3), at(2026, 1, 2)};
+         s.dates(FilterRow::Faturamento) = {true, at(2026, 1, 3), at(2026, 1, 2)};
      },
      "Data de Faturamento Inválida!!!", "TamrikDateTimeEdit5", false},
     {"emptied billing date",
      [](FilterState &s) {
-         s.faturamento = {true, at(2026, 1, 3), QDateTime()};
+         s.dates(FilterRow::Faturamento) = {true, at(2026, 1, 3), QDateTime()};
      },
      "Data de Faturamento Inválida!!!", "TamrikDateTimeEdit5", false},
     {"reversed ranges: production first",
      [](FilterState &s) {
-         s.faturamento = {true, at(2026, 1, 3), at(2026, 1, 2)};
-         s.producao = {true, at(2026, 1, 3), at(2026, 1, 2)};
+         s.dates(FilterRow::Faturamento) = {true, at(2026, 1, 3), at(2026, 1, 2)};
+         s.dates(FilterRow::Producao) = {true, at(2026, 1, 3), at(2026, 1, 2)};
      },
      "Data de Produção Inválida!!!", "TamrikDateTimeEdit1", false},
     {"unticked reversed range",
      [](FilterState &s) {
-         s.producao = {false, at(2026, 1, 3), {}};
+         s.dates(FilterRow::Producao) = {false, at(2026, 1, 3), {}};
      },
      nullptr, "", false},
     {"production order 0 alone",
      [](FilterState &s) {
-         s.romaneio.ticked = false;
-         s.op = {true, 0, {}};
+         s.code(FilterRow::Romaneio).ticked = false;
+         s.code(FilterRow::Op) = {true, 0, {}};
      },
      "É Necessário escolher mais uma das opções ou informar um número de Ordem de Produção!!!",
      "cbOp", false},
     {"production order number alone",
      [](FilterState &s) {
-         s.romaneio.ticked = false;
-         s.op = {true, 12, {}};
+         s.code(FilterRow::Romaneio).ticked = false;
+         s.code(FilterRow::Op) = {true, 12, {}};
      },
      nullptr, "", false},
     {"synthetic with only the box",
      [](FilterState &s) {
-         s.romaneio.ticked = false;
-         s.caixa = {true, "1"};
+         s.code(FilterRow::Romaneio).ticked = false;
+         s.text(FilterRow::Caixa) = {true, "1"};
          s.tipo = ReportType::Sintetico;
      },
      "É Necessário escolher uma das opções!!!", "cbRomaneio", true},
     {"analytical with only the box",
      [](FilterState &s) {
-         s.romaneio.ticked = false;
-         s.caixa = {true, "1"};
+         s.code(FilterRow::Romaneio).ticked = false;
+         s.text(FilterRow::Caixa) = {true, "1"};
      },
      nullptr, "", false},
     {"empty line field",
      [](FilterState &s) {
-         s.linhas = {true, ""};
+         s.text(FilterRow::Linhas) = {true, ""};
      },
      "Código de linha inválido: «».", "sEdit1", false},
     {"empty line item",
      [](FilterState &s) {
-         s.linhas = {true, "3,,4"};
+         s.text(FilterRow::Linhas) = {true, "3,,4"};
      },
      "Código de linha inválido: «».", "sEdit1", false},
     {"fractional line code",
      [](FilterState &s) {
-         s.linhas = {true, "3, 1.5"};
+         s.text(FilterRow::Linhas) = {true, "3, 1.5"};
      },
      "Código de linha inválido: «1.5».", "sEdit1", false},
     {"text as line code",
      [](FilterState &s) {
-         s.linhas = {true, "3) OR (1=1"};
+         s.text(FilterRow::Linhas) = {true, "3) OR (1=1"};
      },
      "Código de linha inválido: «3) OR (1=1».", "sEdit1", false},
     {"negative line code",
      [](FilterState &s) {
-         s.linhas = {true, "-3"};
+         s.text(FilterRow::Linhas) = {true, "-3"};
      },
      "Código de linha inválido: «-3».", "sEdit1", false},
     {"line checked after the dates",
      [](FilterState &s) {
-         s.linhas = {true, "x"};
-         s.producao = {true, at(2026, 1, 3), at(2026, 1, 2)};
+         s.text(FilterRow::Linhas) = {true, "x"};
+         s.dates(FilterRow::Producao) = {true, at(2026, 1, 3), at(2026, 1, 2)};
      },
      "Data de Produção Inválida!!!", "TamrikDateTimeEdit1", false},
 };
@@ -628,7 +633,7 @@ TEST_P(Checks, FirstFailure)
 {
     const auto &c = GetParam();
     FilterState s = company(1);
-    s.romaneio = {true, 1, {}};
+    s.code(FilterRow::Romaneio) = {true, 1, {}};
     c.set(s);
     const RunAssembly run = assembleRun(s);
     EXPECT_EQ(run.boxFilterDropped, c.boxDropped);
@@ -664,7 +669,7 @@ TEST(BaseTextChoice, SixRows)
     };
     for (const auto &r : rows) {
         auto s = company(1, r.mode);
-        s.romaneio = {true, 1, {}};
+        s.code(FilterRow::Romaneio) = {true, 1, {}};
         s.tipo = r.type;
         s.codRastreabilidade = r.rast;
         const RunAssembly run = assembleRun(s);
@@ -735,8 +740,8 @@ TEST(LayoutSwitches, ByTypeAndFilters)
     for (const auto &r : rows) {
         auto s = company(1);
         s.tipo = r.type;
-        s.romaneio = {r.romaneio, 77, {}};
-        s.pedido = {r.pedido, 5, {}};
+        s.code(FilterRow::Romaneio) = {r.romaneio, 77, {}};
+        s.code(FilterRow::Pedido) = {r.pedido, 5, {}};
         s.imprimirObservacao = r.observacao;
         s.codRastreabilidade = r.rast;
         const LayoutSwitches l = assembleRun(s).plan.layout;
@@ -751,7 +756,7 @@ TEST(LayoutSwitches, ByTypeAndFilters)
 TEST(Statement, CompanyWithoutChoiceIsBoundAsNull)
 {
     FilterState s;
-    s.romaneio = {true, 1, {}};
+    s.code(FilterRow::Romaneio) = {true, 1, {}};
     const RunAssembly run = assembleRun(s);
     EXPECT_TRUE(run.plan.detail.param("EMPRESA")->value.isNull());
     EXPECT_TRUE(run.plan.summary.param("EMPRESA")->value.isNull());

@@ -143,7 +143,7 @@ TEST_F(ShippingRunData, OneLoadInEachBaseText)
         const std::string ofLoad =
             std::string(boxes) + " AND PED.SEQUENCIAL_ROMANEIO = " + std::to_string(int(load));
         FilterState s = state(r.company, r.type);
-        s.romaneio = {true, load, {}};
+        s.code(FilterRow::Romaneio) = {true, load, {}};
         s.codRastreabilidade = r.traceability;
         const RunAssembly assembled = assembleRun(s);
         erpdb::Query query;
@@ -183,7 +183,8 @@ TEST_F(ShippingRunData, ProductionDatesAcrossMonthAndYear)
     for (const auto &range : ranges) {
         for (ReportType type : {ReportType::Analitico, ReportType::Sintetico}) {
             FilterState s = state(regionCompany, type);
-            s.producao = {true, QDateTime(range.from, QTime()), QDateTime(range.to, QTime())};
+            s.dates(FilterRow::Producao) = {true, QDateTime(range.from, QTime()),
+                                            QDateTime(range.to, QTime())};
             const double expected =
                 plain("SELECT SUM(IPL.PESO)" + std::string(boxes) + " AND DATE(" + productionOrigin
                           + ") BETWEEN '" + range.from.toString(Qt::ISODate).toStdString()
@@ -227,7 +228,8 @@ TEST_F(ShippingRunData, LineCodes)
     const double last = plain("SELECT MAX(LIN.CODIGO_LINHA)" + std::string(boxes), regionCompany);
     ASSERT_NE(first, last);
     FilterState s = state(regionCompany);
-    s.linhas = {true, QString::number(first) + QStringLiteral(", ") + QString::number(last)};
+    s.text(FilterRow::Linhas) = {true, QString::number(first) + QStringLiteral(", ")
+                                           + QString::number(last)};
     const double expected =
         plain("SELECT SUM(IPL.PESO)" + std::string(boxes) + " AND LIN.CODIGO_LINHA IN ("
                   + std::to_string(int(first)) + ", " + std::to_string(int(last)) + ")",
@@ -239,8 +241,8 @@ TEST_F(ShippingRunData, BreakByOrderOrLine)
 {
     for (Quebra quebra : {Quebra::Linha, Quebra::Pedido}) {
         FilterState s = state(regionCompany, ReportType::Sintetico);
-        s.faturamento = {true, QDateTime(QDate(2026, 1, 1), QTime()),
-                         QDateTime(QDate(2026, 12, 31), QTime())};
+        s.dates(FilterRow::Faturamento) = {true, QDateTime(QDate(2026, 1, 1), QTime()),
+                                           QDateTime(QDate(2026, 12, 31), QTime())};
         s.quebra = quebra;
         erpdb::Query query;
         open(query, assembleRun(s).plan.detail);
@@ -248,8 +250,9 @@ TEST_F(ShippingRunData, BreakByOrderOrLine)
         for (query.first(); !query.eof(); query.next()) {
             const double value = query.fieldByName("QUEBRA_REL").asFloat();
             breaks.insert(value);
-            if (quebra == Quebra::Pedido)
+            if (quebra == Quebra::Pedido) {
                 EXPECT_EQ(value, query.fieldByName("NUMERO_PEDIDO").asFloat());
+            }
         }
         const char *expected = quebra == Quebra::Pedido ? "COUNT(DISTINCT PED.SEQUENCIAL_PEDIDO)"
                                                         : "COUNT(DISTINCT LIN.CODIGO_LINHA)";
@@ -288,7 +291,7 @@ TEST_F(ShippingRunData, SummaryScopedByCompany)
     const auto lots = [&](double company) {
         FilterState s = state(company);
         s.filtroDigitacaoPedido = QStringLiteral("R");
-        s.faturamento = {true, from, to};
+        s.dates(FilterRow::Faturamento) = {true, from, to};
         erpdb::Query query;
         return open(query, assembleRun(s).plan.summary).recordCount();
     };

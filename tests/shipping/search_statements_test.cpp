@@ -165,36 +165,36 @@ TEST_F(SearchStatements, TypedCodesNarrowTheSearches)
     logOn(demo::managerUser, demo::managerPassword);
     FilterState state = stateOf(regionCompany);
     // Company 1's loads are all of region 3 in the small demo.
-    state.regiao.value = 4;
+    state.code(FilterRow::Regiao).value = 4;
     EXPECT_TRUE(rowsOf(searchCall(FilterRow::Romaneio, state, 1)).empty());
-    state.regiao.value = 3;
+    state.code(FilterRow::Regiao).value = 3;
     const auto loads = rowsOf(searchCall(FilterRow::Romaneio, state, 1));
     ASSERT_FALSE(loads.empty());
     for (const auto &row : loads)
         EXPECT_EQ(row.at(2), "Rio de Janeiro");
 
     // The orders of one load; the products of one order.
-    state.romaneio.value = std::stod(loads.front().at(0));
+    state.code(FilterRow::Romaneio).value = std::stod(loads.front().at(0));
     const auto orders = rowsOf(searchCall(FilterRow::Pedido, state, 1));
     ASSERT_FALSE(orders.empty());
     for (const auto &row : orders)
         EXPECT_EQ(row.at(1), loads.front().at(0));
-    state.pedido.value = std::stod(orders.front().at(0));
+    state.code(FilterRow::Pedido).value = std::stod(orders.front().at(0));
     for (const auto &row : rowsOf(searchCall(FilterRow::Produto, state, 1)))
         EXPECT_EQ(row.at(2), orders.front().at(0));
 
     // A code that matches nothing empties the list rather than failing.
-    state.regiao.value = -1;
+    state.code(FilterRow::Regiao).value = -1;
     EXPECT_TRUE(rowsOf(searchCall(FilterRow::Cliente, state, 1)).empty());
 }
 
 TEST_F(SearchStatements, CodesAndCompanyAreWrittenAsNumberLiterals)
 {
     FilterState state = stateOf(teamCompany);
-    state.regiao.value = 12;
-    state.romaneio.value = 48001;
-    state.pedido.value = -3;
-    state.agente.value = 0;
+    state.code(FilterRow::Regiao).value = 12;
+    state.code(FilterRow::Romaneio).value = 48001;
+    state.code(FilterRow::Pedido).value = -3;
+    state.code(FilterRow::Agente).value = 0;
     const SearchCall call = searchCall(FilterRow::Cliente, state, 0);
     EXPECT_TRUE(call.sql.contains("DECODE(12 ,0,PED.ID_EQUIPE_VENDA,12)"))
         << call.sql.toStdString();

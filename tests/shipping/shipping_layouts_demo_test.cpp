@@ -67,18 +67,18 @@ FilterState demoState(ReportType type)
     FilterState s;
     s.empresa = 1;
     s.empresaRazaoSocial = "( 01) FRIGORIFICO DEMONSTRACAO LTDA";
-    s.romaneio = {true, 12, "ABC1D23 - 02/12/2026"};
-    s.cliente = {true, 5, "SUPERMERCADO CENTRAL DE ABASTECIMENTO"};
-    s.linhas = {true, "1,2,3"};
-    s.producao = {true, QDateTime(QDate(2026, 11, 30), QTime()),
-                  QDateTime(QDate(2026, 12, 5), QTime())};
-    s.etiqueta = {true, QDateTime(QDate(2026, 11, 30), QTime()),
-                  QDateTime(QDate(2026, 12, 5), QTime())};
-    s.movimento = {true, QDateTime(QDate(2026, 11, 30), QTime(6, 0)),
-                   QDateTime(QDate(2026, 12, 5), QTime(23, 59))};
-    s.faturamento = {true, QDateTime(QDate(2026, 11, 30), QTime()),
-                     QDateTime(QDate(2026, 12, 5), QTime())};
-    s.unidadeFabril = {true, "01"};
+    s.code(FilterRow::Romaneio) = {true, 12, "ABC1D23 - 02/12/2026"};
+    s.code(FilterRow::Cliente) = {true, 5, "SUPERMERCADO CENTRAL DE ABASTECIMENTO"};
+    s.text(FilterRow::Linhas) = {true, "1,2,3"};
+    s.dates(FilterRow::Producao) = {true, QDateTime(QDate(2026, 11, 30), QTime()),
+                                    QDateTime(QDate(2026, 12, 5), QTime())};
+    s.dates(FilterRow::Etiqueta) = {true, QDateTime(QDate(2026, 11, 30), QTime()),
+                                    QDateTime(QDate(2026, 12, 5), QTime())};
+    s.dates(FilterRow::Movimento) = {true, QDateTime(QDate(2026, 11, 30), QTime(6, 0)),
+                                     QDateTime(QDate(2026, 12, 5), QTime(23, 59))};
+    s.dates(FilterRow::Faturamento) = {true, QDateTime(QDate(2026, 11, 30), QTime()),
+                                       QDateTime(QDate(2026, 12, 5), QTime())};
+    s.text(FilterRow::UnidadeFabril) = {true, "01"};
     s.imprimirObservacao = true;
     s.tipo = type;
     s.nomeRelatorio = type == ReportType::Analitico ? "Conferência de Expedição - Analítico"

@@ -352,18 +352,18 @@ TEST(ShippingFilterBlock, TextsFollowTheFilterState)
           {"ppLabel82", "<Todas>"}}},
         {"a negative code reads <Todas> like 0; a code reads its description ticked or not",
          [](FilterState &s) {
-             s.regiao = {true, -5, "REGIAO NEGATIVA"};
-             s.pedido = {false, 77, "77"};
-             s.op = {true, 12, "OP 12 - DESOSSA"};
+             s.code(FilterRow::Regiao) = {true, -5, "REGIAO NEGATIVA"};
+             s.code(FilterRow::Pedido) = {false, 77, "77"};
+             s.code(FilterRow::Op) = {true, 12, "OP 12 - DESOSSA"};
          },
          {{"ppLabel33", "<Todas>"}, {"ppLabel41", "77"}, {"ppLabel128", "OP 12 - DESOSSA"}},
          {{"ppLabel66", "<Todas>"}, {"ppLabel73", "77"}}},
         {"the load reads its number and description; texts read as typed",
          [](FilterState &s) {
-             s.romaneio = {true, 31, "ABC1D23 - 02/12/2026"};
-             s.linhas = {true, "3,12,7"};
-             s.caixa = {true, "000123"};
-             s.unidadeFabril = {true, "01"};
+             s.code(FilterRow::Romaneio) = {true, 31, "ABC1D23 - 02/12/2026"};
+             s.text(FilterRow::Linhas) = {true, "3,12,7"};
+             s.text(FilterRow::Caixa) = {true, "000123"};
+             s.text(FilterRow::UnidadeFabril) = {true, "01"};
          },
          {{"ppLabel40", "31 - ABC1D23 - 02/12/2026"},
           {"ppLabel45", "3,12,7"},
@@ -375,10 +375,11 @@ TEST(ShippingFilterBlock, TextsFollowTheFilterState)
           {"ppLabel82", "01"}}},
         {"ticked dates read as the date edits show them, the movement with times",
          [&](FilterState &s) {
-             s.producao = {true, from, to};
-             s.etiqueta = {true, from, to};
-             s.faturamento = {true, from, to};
-             s.movimento = {true, QDateTime(d1, QTime(6, 30)), QDateTime(d2, QTime(18, 45))};
+             s.dates(FilterRow::Producao) = {true, from, to};
+             s.dates(FilterRow::Etiqueta) = {true, from, to};
+             s.dates(FilterRow::Faturamento) = {true, from, to};
+             s.dates(FilterRow::Movimento) = {true, QDateTime(d1, QTime(6, 30)),
+                                              QDateTime(d2, QTime(18, 45))};
          },
          {{"ppLabel47", "01/12/2026"},
           {"ppLabel60", "a"},
@@ -397,13 +398,13 @@ TEST(ShippingFilterBlock, TextsFollowTheFilterState)
         {"team mode: the second caption reads Equipe: with the team's description",
          [](FilterState &s) {
              s.filtroDigitacaoPedido = "E";
-             s.regiao = {true, 2, "EQUIPE NORTE"};
+             s.code(FilterRow::Regiao) = {true, 2, "EQUIPE NORTE"};
          },
          {{"ppLabel26", "Equipe:"}, {"ppLabel33", "EQUIPE NORTE"}},
          {{"ppLabel64", "Equipe:"}, {"ppLabel66", "EQUIPE NORTE"}}},
         {"region mode",
          [](FilterState &s) {
-             s.regiao = {true, 2, "SUL"};
+             s.code(FilterRow::Regiao) = {true, 2, "SUL"};
          },
          {{"ppLabel26", "Região:"}, {"ppLabel33", "SUL"}},
          {{"ppLabel64", "Região:"}, {"ppLabel66", "SUL"}}},
@@ -426,8 +427,9 @@ TEST(ShippingFilterBlock, TextsFollowTheFilterState)
 TEST(ShippingFilterBlock, PdfShowsCaptionsBesideTheirValues)
 {
     Fixture f;
-    f.state.romaneio = {true, 31, "ABC1D23 - 02/12/2026"};
-    f.state.movimento = {true, QDateTime(d1, QTime(6, 30)), QDateTime(d2, QTime(18, 45))};
+    f.state.code(FilterRow::Romaneio) = {true, 31, "ABC1D23 - 02/12/2026"};
+    f.state.dates(FilterRow::Movimento) = {true, QDateTime(d1, QTime(6, 30)),
+                                           QDateTime(d2, QTime(18, 45))};
     const QString text = pdfText(f.report());
     for (const char *expected :
          {"Empresa: ( 01) FRIGORIFICO MODELO", "Romaneio: 31 - ABC1D23 - 02/12/2026",
@@ -441,9 +443,10 @@ TEST(ShippingFilterBlock, DateTextsGrowInsteadOfBeingCut)
 {
     for (ReportType type : {ReportType::Analitico, ReportType::Sintetico}) {
         Fixture f(boxes, type);
-        f.state.movimento = {true, QDateTime(d1, QTime(6, 30)), QDateTime(d2, QTime(18, 45))};
-        f.state.producao = {true, QDateTime(QDate(2026, 12, 28), QTime()),
-                            QDateTime(QDate(2026, 12, 30), QTime())};
+        f.state.dates(FilterRow::Movimento) = {true, QDateTime(d1, QTime(6, 30)),
+                                               QDateTime(d2, QTime(18, 45))};
+        f.state.dates(FilterRow::Producao) = {true, QDateTime(QDate(2026, 12, 28), QTime()),
+                                              QDateTime(QDate(2026, 12, 30), QTime())};
         const auto run = f.run();
         const bool analitico = type == ReportType::Analitico;
         const rpt::PageItem &movement = *find(*run, analitico ? "ppLabel48" : "ppLabel80");

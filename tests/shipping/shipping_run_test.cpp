@@ -64,7 +64,7 @@ protected:
         s.empresa = company;
         s.empresaRazaoSocial = companyListText(company).value_or(QString());
         s.filtroDigitacaoPedido = filtroDigitacaoPedido(company);
-        s.romaneio = {true, load, QStringLiteral("PLACA - DATA")};
+        s.code(FilterRow::Romaneio) = {true, load, QStringLiteral("PLACA - DATA")};
         s.tipo = type;
         s.nomeRelatorio = defaultReportTitle(type);
         return s;
@@ -134,7 +134,7 @@ TEST_F(ShippingRunTest, ARunThatFindsNothingSendsNothingAndKeepsTheSummary)
     const int lots = summary.recordCount();
 
     state = loadState(firstLoad(), ReportType::Sintetico);
-    state.romaneio.value = -5; // no such load
+    state.code(FilterRow::Romaneio).value = -5; // no such load
     EXPECT_EQ(runToOutput(run, state, previewInto(shown, runs)), nothingToPrintMessage);
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(summary.sqlText(), summaryText);
@@ -152,22 +152,22 @@ TEST_F(ShippingRunTest, ChecksStopTheRunBeforeAnyQuery)
     const Case cases[] = {
         {"no option, the region alone",
          [](FilterState &s) {
-             s.romaneio = {};
-             s.regiao = {true, 1, {}};
+             s.code(FilterRow::Romaneio) = {};
+             s.code(FilterRow::Regiao) = {true, 1, {}};
          },
          QStringLiteral("É Necessário escolher uma das opções!!!")},
         // A synthetic run drops the box filter; nothing is left to filter by.
         {"synthetic with the box only",
          [](FilterState &s) {
-             s.romaneio = {};
+             s.code(FilterRow::Romaneio) = {};
              s.tipo = ReportType::Sintetico;
-             s.caixa = {true, "123"};
+             s.text(FilterRow::Caixa) = {true, "123"};
          },
          QStringLiteral("É Necessário escolher uma das opções!!!")},
         {"reversed billing dates",
          [](FilterState &s) {
-             s.faturamento = {true, QDateTime(QDate(2026, 12, 5), QTime()),
-                              QDateTime(QDate(2026, 12, 4), QTime())};
+             s.dates(FilterRow::Faturamento) = {true, QDateTime(QDate(2026, 12, 5), QTime()),
+                                                QDateTime(QDate(2026, 12, 4), QTime())};
          },
          QStringLiteral("Data de Faturamento Inválida!!!")},
     };
@@ -179,7 +179,7 @@ TEST_F(ShippingRunTest, ChecksStopTheRunBeforeAnyQuery)
         std::map<QString, QString> shown;
         EXPECT_EQ(runToOutput(run, state, previewInto(shown, runs)), c.message);
         EXPECT_EQ(runs, 0);
-        EXPECT_FALSE(state.caixa.ticked);
+        EXPECT_FALSE(state.text(FilterRow::Caixa).ticked);
         EXPECT_FALSE(run.detailRows().active());
     }
 }

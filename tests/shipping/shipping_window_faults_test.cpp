@@ -124,8 +124,9 @@ TEST_P(ShippingWindowFaults, EveryStatementFailingInTurnIsReportedAndLeavesNothi
             EXPECT_FALSE(sent) << "a failed run must not look like a report";
             const QStringList raised = errors.messages().mid(errorsBefore);
             EXPECT_GE(raised.size(), 1);
-            if (c.print)
+            if (c.print) {
                 EXPECT_EQ(raised.size(), 1) << raised.join('|').toStdString();
+            }
             for (const QString &error : raised)
                 EXPECT_TRUE(error.startsWith("ORA-03113")) << error.toStdString();
         } else {

@@ -2,6 +2,8 @@
 // filter rows, code checks, report type.
 #include "shipping/tf_rexpedicaov2.h"
 
+#include "shipping/filter_rows.h"
+
 #include "forms/num_edit.h"
 #include "forms/widget_fixture.h"
 #include "platform/ui/radio_group.h"
@@ -21,6 +23,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+using shipping::FilterRow;
 
 namespace {
 
@@ -182,6 +186,39 @@ TEST_F(ShippingFormTest, OpensWithItsDefaults)
     EXPECT_EQ(form->B_Regiao->toolTip(), "");
     EXPECT_EQ(form->B_Agente->toolTip(), "Pesquisa Pedidos");
     EXPECT_EQ(form->b_Op->toolTip(), "Pesquisa Produtos");
+}
+
+// The window's own table of controls covers every row the shipping table
+// describes, each row's controls of the row's kind, and the names the run's
+// checks point the focus at are the row's controls.
+TEST_F(ShippingFormTest, EveryFilterRowHasItsControlsAndHandlers)
+{
+    openWindow("1");
+    for (const shipping::FilterRowInfo &info : shipping::filterRowInfos()) {
+        const shipping::FilterRowControls &row = form->filterRows()[info.row];
+        SCOPED_TRACE(info.checkBox);
+        EXPECT_EQ(row.row, info.row);
+        ASSERT_NE(row.check, nullptr);
+        EXPECT_EQ(row.check->objectName(), info.checkBox);
+        const shipping::FilterKind kind = shipping::filterKindOf(info.kind);
+        EXPECT_EQ(row.kind, kind);
+        EXPECT_EQ(row.code != nullptr, kind == shipping::FilterKind::Code);
+        EXPECT_EQ(row.text != nullptr, kind == shipping::FilterKind::Text);
+        EXPECT_EQ(row.from != nullptr && row.to != nullptr, kind == shipping::FilterKind::Dates);
+        if (row.code) {
+            ASSERT_NE(row.search, nullptr);
+            EXPECT_NE(row.description, nullptr);
+            EXPECT_TRUE(row.code->OnExit);
+            EXPECT_TRUE(row.code->OnKeyDown);
+        }
+        if (row.search) {
+            EXPECT_TRUE(row.search->OnClick);
+        }
+        if (info.rangeFocus) {
+            ASSERT_NE(row.from, nullptr);
+            EXPECT_EQ(row.from->objectName(), info.rangeFocus);
+        }
+    }
 }
 
 TEST_F(ShippingFormTest, TabGoesDownTheRowsInTheirOrder)
@@ -496,19 +533,19 @@ TEST_F(ShippingFormTest, FilterStateReadsTheWindow)
     EXPECT_EQ(state.empresa, 2.0);
     EXPECT_EQ(state.empresaRazaoSocial, "( 02) Carnes Vale do Araguaia S.A.");
     EXPECT_EQ(state.scope(), shipping::OrderScope::Team);
-    EXPECT_TRUE(state.regiao.ticked);
-    EXPECT_EQ(state.regiao.value, 1);
-    EXPECT_EQ(state.regiao.description, "Equipe Varejo Capital");
-    EXPECT_TRUE(state.romaneio.ticked);
-    EXPECT_EQ(state.romaneio.value, 0);
-    EXPECT_FALSE(state.pedido.ticked);
-    EXPECT_EQ(state.linhas.text, "3,12");
-    EXPECT_TRUE(state.linhas.ticked);
-    EXPECT_EQ(state.movimento.from, QDateTime(kNow.date(), QTime(0, 0)));
-    EXPECT_EQ(state.movimento.to, QDateTime(QDate(2026, 12, 6), QTime(18, 45)));
-    EXPECT_EQ(state.producao.from, QDateTime(QDate(2026, 11, 1), QTime(0, 0)));
-    EXPECT_FALSE(state.faturamento.ticked);
-    EXPECT_EQ(state.faturamento.to, QDateTime(kNow.date(), QTime(0, 0)));
+    EXPECT_TRUE(state.code(FilterRow::Regiao).ticked);
+    EXPECT_EQ(state.code(FilterRow::Regiao).value, 1);
+    EXPECT_EQ(state.code(FilterRow::Regiao).description, "Equipe Varejo Capital");
+    EXPECT_TRUE(state.code(FilterRow::Romaneio).ticked);
+    EXPECT_EQ(state.code(FilterRow::Romaneio).value, 0);
+    EXPECT_FALSE(state.code(FilterRow::Pedido).ticked);
+    EXPECT_EQ(state.text(FilterRow::Linhas).text, "3,12");
+    EXPECT_TRUE(state.text(FilterRow::Linhas).ticked);
+    EXPECT_EQ(state.dates(FilterRow::Movimento).from, QDateTime(kNow.date(), QTime(0, 0)));
+    EXPECT_EQ(state.dates(FilterRow::Movimento).to, QDateTime(QDate(2026, 12, 6), QTime(18, 45)));
+    EXPECT_EQ(state.dates(FilterRow::Producao).from, QDateTime(QDate(2026, 11, 1), QTime(0, 0)));
+    EXPECT_FALSE(state.dates(FilterRow::Faturamento).ticked);
+    EXPECT_EQ(state.dates(FilterRow::Faturamento).to, QDateTime(kNow.date(), QTime(0, 0)));
     EXPECT_TRUE(state.imprimirObservacao);
     EXPECT_FALSE(state.codRastreabilidade);
     EXPECT_EQ(state.tipo, shipping::ReportType::Sintetico);

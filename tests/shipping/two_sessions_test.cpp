@@ -107,7 +107,7 @@ protected:
         s.empresa = company;
         s.empresaRazaoSocial = companyListText(company).value_or(QString());
         s.filtroDigitacaoPedido = filtroDigitacaoPedido(company);
-        s.romaneio = {true, double(load), QStringLiteral("PLACA - DATA")};
+        s.code(FilterRow::Romaneio) = {true, double(load), QStringLiteral("PLACA - DATA")};
         s.tipo = ReportType::Analitico;
         s.nomeRelatorio = defaultReportTitle(s.tipo);
         return s;

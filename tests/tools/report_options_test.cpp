@@ -6,6 +6,7 @@
 
 #include <functional>
 
+using shipping::FilterRow;
 using shipping::FilterState;
 
 namespace {
@@ -38,38 +39,40 @@ TEST(ReportOptions, EachOptionTicksItsRow)
     const Case cases[] = {
         {{"--romaneio", "48001", "--pdf", "a.pdf"},
          [](const FilterState &s) {
-             EXPECT_TRUE(s.romaneio.ticked);
-             EXPECT_EQ(s.romaneio.value, 48001);
-             EXPECT_FALSE(s.pedido.ticked);
+             EXPECT_TRUE(s.code(FilterRow::Romaneio).ticked);
+             EXPECT_EQ(s.code(FilterRow::Romaneio).value, 48001);
+             EXPECT_FALSE(s.code(FilterRow::Pedido).ticked);
              EXPECT_EQ(s.tipo, shipping::ReportType::Analitico);
              EXPECT_EQ(s.nomeRelatorio, "Conferência de Expedição - Analítico");
          }},
         {{"--regiao", "2", "--pedido", "7", "--agente", "3", "--cliente", "5", "--produto", "101",
           "--op", "9", "--print"},
          [](const FilterState &s) {
-             EXPECT_EQ(s.regiao.value, 2);
-             EXPECT_EQ(s.pedido.value, 7);
-             EXPECT_EQ(s.agente.value, 3);
-             EXPECT_EQ(s.cliente.value, 5);
-             EXPECT_EQ(s.produto.value, 101);
-             EXPECT_TRUE(s.op.ticked && s.op.value == 9);
+             EXPECT_EQ(s.code(FilterRow::Regiao).value, 2);
+             EXPECT_EQ(s.code(FilterRow::Pedido).value, 7);
+             EXPECT_EQ(s.code(FilterRow::Agente).value, 3);
+             EXPECT_EQ(s.code(FilterRow::Cliente).value, 5);
+             EXPECT_EQ(s.code(FilterRow::Produto).value, 101);
+             EXPECT_TRUE(s.code(FilterRow::Op).ticked && s.code(FilterRow::Op).value == 9);
          }},
         {{"--linhas", "3,12,7", "--caixa", "0012345678901", "--unidade", "001", "--print"},
          [](const FilterState &s) {
-             EXPECT_EQ(s.linhas.text, "3,12,7");
-             EXPECT_EQ(s.caixa.text, "0012345678901");
-             EXPECT_TRUE(s.unidadeFabril.ticked && s.unidadeFabril.text == "001");
+             EXPECT_EQ(s.text(FilterRow::Linhas).text, "3,12,7");
+             EXPECT_EQ(s.text(FilterRow::Caixa).text, "0012345678901");
+             EXPECT_TRUE(s.text(FilterRow::UnidadeFabril).ticked
+                         && s.text(FilterRow::UnidadeFabril).text == "001");
          }},
         {{"--producao", "01/12/2026,05/12/2026", "--embalagem", "30/11/2026,30/11/2026",
           "--movimento", "01/12/2026 06:00,05/12/2026 18:30", "--faturamento",
           "02/12/2026,03/12/2026", "--print"},
          [](const FilterState &s) {
-             EXPECT_EQ(s.producao.from, at(1, 12, 2026));
-             EXPECT_EQ(s.producao.to, at(5, 12, 2026));
-             EXPECT_TRUE(s.etiqueta.ticked && s.etiqueta.to == at(30, 11, 2026));
-             EXPECT_EQ(s.movimento.from, at(1, 12, 2026, 6, 0));
-             EXPECT_EQ(s.movimento.to, at(5, 12, 2026, 18, 30));
-             EXPECT_EQ(s.faturamento.from, at(2, 12, 2026));
+             EXPECT_EQ(s.dates(FilterRow::Producao).from, at(1, 12, 2026));
+             EXPECT_EQ(s.dates(FilterRow::Producao).to, at(5, 12, 2026));
+             EXPECT_TRUE(s.dates(FilterRow::Etiqueta).ticked
+                         && s.dates(FilterRow::Etiqueta).to == at(30, 11, 2026));
+             EXPECT_EQ(s.dates(FilterRow::Movimento).from, at(1, 12, 2026, 6, 0));
+             EXPECT_EQ(s.dates(FilterRow::Movimento).to, at(5, 12, 2026, 18, 30));
+             EXPECT_EQ(s.dates(FilterRow::Faturamento).from, at(2, 12, 2026));
          }},
         {{"--type", "sintetico", "--quebra", "pedido", "--observacao", "--rastreabilidade",
           "--romaneio", "1", "--print"},
@@ -165,8 +168,9 @@ TEST(ReportOptions, CodesAtTheLimitsOfADouble)
             }
             ASSERT_TRUE(std::holds_alternative<ReportOptions>(result)) << option;
             const ReportOptions &options = std::get<ReportOptions>(result);
-            EXPECT_EQ(option == QLatin1String("--company") ? options.company
-                                                           : options.filters.romaneio.value,
+            EXPECT_EQ(option == QLatin1String("--company")
+                          ? options.company
+                          : options.filters.code(FilterRow::Romaneio).value,
                       *c.value);
         }
     }

@@ -1,14 +1,14 @@
 #include "report_options.h"
 
 #include "shipping/company_settings.h"
+#include "shipping/filter_rows.h"
 
 #include <QCommandLineParser>
 
 #include <cmath>
 #include <functional>
 #include <stdexcept>
-
-using shipping::FilterRow;
+#include <vector>
 
 namespace {
 
@@ -19,49 +19,6 @@ struct BadValue : std::runtime_error {
 
 const QString dateFormat = QStringLiteral("dd/MM/yyyy");
 const QString dateTimeFormat = QStringLiteral("dd/MM/yyyy HH:mm");
-
-struct CodeOption {
-    const char *name;
-    FilterRow row;
-    const char *help;
-};
-
-const CodeOption codeOptions[] = {
-    {"regiao", FilterRow::Regiao, "Sales region (or team, by the company's mode)."},
-    {"romaneio", FilterRow::Romaneio, "Shipping load."},
-    {"pedido", FilterRow::Pedido, "Order."},
-    {"agente", FilterRow::Agente, "Sales agent."},
-    {"cliente", FilterRow::Cliente, "Customer."},
-    {"produto", FilterRow::Produto, "Product."},
-    {"op", FilterRow::Op, "Production table."},
-};
-
-struct TextOption {
-    const char *name;
-    FilterRow row;
-    const char *valueName;
-    const char *help;
-};
-
-const TextOption textOptions[] = {
-    {"linhas", FilterRow::Linhas, "3,12,7", "Product line codes, separated by commas."},
-    {"caixa", FilterRow::Caixa, "TEXT", "Box number (analytical report only)."},
-    {"unidade", FilterRow::UnidadeFabril, "TEXT", "Plant unit (last three characters of the box)."},
-};
-
-struct DateOption {
-    const char *name;
-    FilterRow row;
-    bool withTime;
-    const char *help;
-};
-
-const DateOption dateOptions[] = {
-    {"producao", FilterRow::Producao, false, "Production dates DD/MM/YYYY,DD/MM/YYYY."},
-    {"embalagem", FilterRow::Etiqueta, false, "Packaging dates DD/MM/YYYY,DD/MM/YYYY."},
-    {"movimento", FilterRow::Movimento, true, "Movement \"DD/MM/YYYY HH:MM,DD/MM/YYYY HH:MM\"."},
-    {"faturamento", FilterRow::Faturamento, false, "Billing dates DD/MM/YYYY,DD/MM/YYYY."},
-};
 
 double codeValue(const QString &option, const QString &text)
 {
@@ -87,21 +44,30 @@ QDateTime dateValue(const QString &option, const QString &text, bool withTime)
     return value;
 }
 
-shipping::DateRangeFilter dateRange(const DateOption &option, const QString &text)
+shipping::DateRangeFilter dateRange(const shipping::FilterRowInfo &row, const QString &text)
 {
-    const QString name = QString::fromLatin1(option.name);
+    const QString name = QString::fromLatin1(row.option.name);
     const QStringList parts = text.split(u',');
     if (parts.size() != 2)
         throw BadValue(
             QStringLiteral("--%1 takes two dates separated by a comma").arg(name).toStdString());
-    return {true, dateValue(name, parts[0], option.withTime),
-            dateValue(name, parts[1], option.withTime)};
+    return {true, dateValue(name, parts[0], row.withTime), dateValue(name, parts[1], row.withTime)};
 }
 
-template <typename Table> QCommandLineOption valueOption(const Table &entry, const char *valueName)
+// The filter rows of one kind, in the table's order.
+std::vector<const shipping::FilterRowInfo *> rowsOf(shipping::FilterKind kind)
 {
-    return QCommandLineOption(QString::fromLatin1(entry.name), QString::fromUtf8(entry.help),
-                              QString::fromLatin1(valueName));
+    std::vector<const shipping::FilterRowInfo *> rows;
+    for (const shipping::FilterRowInfo &row : shipping::filterRowInfos())
+        if (row.option.name && shipping::filterKindOf(row.kind) == kind)
+            rows.push_back(&row);
+    return rows;
+}
+
+QCommandLineOption valueOption(const shipping::CommandOption &option)
+{
+    return QCommandLineOption(QString::fromLatin1(option.name), QString::fromUtf8(option.help),
+                              QString::fromLatin1(option.valueName));
 }
 
 } // namespace
@@ -134,12 +100,12 @@ ParsedOptions parseReportOptions(const QStringList &arguments,
         "xlsx", "Write the run's detail rows to this spreadsheet instead of the report.",
         "OUT.xlsx");
     parser.addOptions({help, db, user, password, company, type, quebra});
-    for (const CodeOption &o : codeOptions)
-        parser.addOption(valueOption(o, "N"));
-    for (const TextOption &o : textOptions)
-        parser.addOption(valueOption(o, o.valueName));
-    for (const DateOption &o : dateOptions)
-        parser.addOption(valueOption(o, "FROM,TO"));
+    // The filter options by kind: codes, texts, date ranges.
+    const auto kinds = {shipping::FilterKind::Code, shipping::FilterKind::Text,
+                        shipping::FilterKind::Dates};
+    for (const shipping::FilterKind kind : kinds)
+        for (const shipping::FilterRowInfo *row : rowsOf(kind))
+            parser.addOption(valueOption(row->option));
     parser.addOptions({observacao, rastreabilidade, titulo, pdf, print, xlsx});
 
     if (!parser.parse(arguments))
@@ -188,17 +154,22 @@ ParsedOptions parseReportOptions(const QStringList &arguments,
         // as the window locks the type while its row is ticked.
         if (parser.isSet("op") && state.tipo == shipping::ReportType::Sintetico)
             throw BadValue("--op runs the analytical report only");
-        for (const CodeOption &o : codeOptions) {
-            if (parser.isSet(o.name))
-                *state.code(o.row) = {true, codeValue(o.name, parser.value(o.name)), {}};
-        }
-        for (const TextOption &o : textOptions) {
-            if (parser.isSet(o.name))
-                *state.text(o.row) = {true, parser.value(o.name)};
-        }
-        for (const DateOption &o : dateOptions) {
-            if (parser.isSet(o.name))
-                *state.dates(o.row) = dateRange(o, parser.value(o.name));
+        for (const shipping::FilterKind kind : kinds) {
+            for (const shipping::FilterRowInfo *row : rowsOf(kind)) {
+                const char *name = row->option.name;
+                if (!parser.isSet(name))
+                    continue;
+                const QString value = parser.value(name);
+                switch (kind) {
+                case shipping::FilterKind::Code:
+                    state.code(row->row) = {true, codeValue(name, value), {}};
+                    break;
+                case shipping::FilterKind::Text: state.text(row->row) = {true, value}; break;
+                case shipping::FilterKind::Dates:
+                    state.dates(row->row) = dateRange(*row, value);
+                    break;
+                }
+            }
         }
     } catch (const BadValue &error) {
         return UsageError{QString::fromStdString(error.what())};

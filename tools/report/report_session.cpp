@@ -7,6 +7,8 @@
 
 #include "db/query.h"
 
+using shipping::FilterRow;
+
 namespace {
 
 void execute(const char *sql, const char *param = nullptr, double value = 0)
@@ -47,11 +49,12 @@ std::optional<QString> ReportSession::prepare(shipping::FilterState &state) cons
     // Each ticked code described as the window's code check describes it.
     for (int i = 0; i < shipping::filterRowCount; ++i) {
         const auto row = static_cast<shipping::FilterRow>(i);
-        shipping::CodeFilter *code = state.code(row);
+        auto *code = std::get_if<shipping::CodeFilter>(&state.rows[std::size_t(i)]);
         if (!code || !code->ticked)
             continue;
         code->description =
-            shipping::codeDescription(row, state.scope(), state.regiao.value, code->value)
+            shipping::codeDescription(row, state.scope(), state.code(FilterRow::Regiao).value,
+                                      code->value)
                 .value_or(QString());
     }
     return std::nullopt;

@@ -1,11 +1,13 @@
 #include "db/erp/report_texts.h"
 
-#include "platform/ui/date_format.h"
+#include "platform/core/date_format.h"
 #include "shipping/run_assembly.h"
 
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+
+using shipping::FilterRow;
 
 namespace erpdb::erp::test {
 
@@ -91,26 +93,28 @@ shipping::FilterState reportState(bool teamMode, bool synthetic, int company, co
     s.codRastreabilidade = traceability;
     const auto dateTime = [](double days) { return ui::dayCountToDateTime(days); };
     if (!box) {
-        s.etiqueta = {true, QDateTime(QDate(1900, 1, 1), QTime()),
-                      QDateTime(QDate(2999, 12, 31), QTime())};
+        s.dates(FilterRow::Etiqueta) = {true, QDateTime(QDate(1900, 1, 1), QTime()),
+                                        QDateTime(QDate(2999, 12, 31), QTime())};
         return s;
     }
-    s.regiao = {true, teamMode ? box->team : box->region, {}};
-    s.romaneio = {true, box->load, {}};
-    s.pedido = {true, box->order, {}};
-    s.agente = {true, box->agent, {}};
-    s.cliente = {true, box->customer, {}};
-    s.produto = {true, box->product, {}};
-    s.linhas = {true, QString::number(box->line) + QStringLiteral(",999")};
+    s.code(FilterRow::Regiao) = {true, teamMode ? box->team : box->region, {}};
+    s.code(FilterRow::Romaneio) = {true, box->load, {}};
+    s.code(FilterRow::Pedido) = {true, box->order, {}};
+    s.code(FilterRow::Agente) = {true, box->agent, {}};
+    s.code(FilterRow::Cliente) = {true, box->customer, {}};
+    s.code(FilterRow::Produto) = {true, box->product, {}};
+    s.text(FilterRow::Linhas) = {true, QString::number(box->line) + QStringLiteral(",999")};
     // Dropped again by a synthetic run.
-    s.caixa = {true, QString::fromStdString(box->box)};
-    s.etiqueta = {true, dateTime(box->labelDay), dateTime(box->labelDay)};
-    s.movimento = {true, dateTime(box->movement - 1.0 / 24), dateTime(box->movement + 1.0 / 24)};
-    s.faturamento = {true, dateTime(box->billing), dateTime(box->billing)};
-    s.unidadeFabril = {true, QString::fromStdString(box->plantUnit)};
+    s.text(FilterRow::Caixa) = {true, QString::fromStdString(box->box)};
+    s.dates(FilterRow::Etiqueta) = {true, dateTime(box->labelDay), dateTime(box->labelDay)};
+    s.dates(FilterRow::Movimento) = {true, dateTime(box->movement - 1.0 / 24),
+                                     dateTime(box->movement + 1.0 / 24)};
+    s.dates(FilterRow::Faturamento) = {true, dateTime(box->billing), dateTime(box->billing)};
+    s.text(FilterRow::UnidadeFabril) = {true, QString::fromStdString(box->plantUnit)};
     // The synthetic texts have no production table column.
-    s.op = {!synthetic, box->productionTable, {}};
-    s.producao = {true, dateTime(box->productionDay), dateTime(box->productionDay)};
+    s.code(FilterRow::Op) = {!synthetic, box->productionTable, {}};
+    s.dates(FilterRow::Producao) = {true, dateTime(box->productionDay),
+                                    dateTime(box->productionDay)};
     return s;
 }
 

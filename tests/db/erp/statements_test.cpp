@@ -13,6 +13,8 @@
 
 #include <filesystem>
 
+using shipping::FilterRow;
+
 namespace erpdb::erp::test {
 namespace {
 
@@ -250,9 +252,9 @@ TEST_F(ErpStatements, BoxColumnsOfTheAnalyticalReport)
     };
     const auto byLoad = [&](const std::string &box) {
         auto state = reportState(false, false, regionCompany, nullptr);
-        state.etiqueta.ticked = false;
-        state.romaneio = {true, 48001, {}};
-        state.caixa = {!box.empty(), QString::fromStdString(box)};
+        state.dates(FilterRow::Etiqueta).ticked = false;
+        state.code(FilterRow::Romaneio) = {true, 48001, {}};
+        state.text(FilterRow::Caixa) = {!box.empty(), QString::fromStdString(box)};
         const auto a = assembleReport(state);
         return m_manager.run(a.sql, a.params);
     };

@@ -11,6 +11,8 @@
 
 #include <sstream>
 
+using shipping::FilterRow;
+
 namespace erpdb::oracle::testing {
 namespace {
 
@@ -53,20 +55,20 @@ FilterState companyRun(const BaseText &t)
 FilterState everyFilter(const BaseText &t, bool order)
 {
     FilterState s = companyRun(t);
-    s.regiao = {true, 1, {}};
-    s.romaneio = {true, 1, {}};
-    s.pedido = {order, 1, {}};
-    s.agente = {true, 1, {}};
-    s.cliente = {true, 1, {}};
-    s.produto = {true, 1, {}};
-    s.linhas = {true, "1,2"};
-    s.caixa = {true, "0001"};
-    s.op = {!t.synthetic, 1, {}};
-    s.producao = {true, date(2024, 1, 1), date(2030, 12, 31)};
-    s.etiqueta = {true, date(2024, 1, 1), date(2030, 12, 31)};
-    s.movimento = {true, date(2024, 1, 1), date(2030, 12, 31)};
-    s.faturamento = {true, date(2024, 1, 1), date(2030, 12, 31)};
-    s.unidadeFabril = {true, "001"};
+    s.code(FilterRow::Regiao) = {true, 1, {}};
+    s.code(FilterRow::Romaneio) = {true, 1, {}};
+    s.code(FilterRow::Pedido) = {order, 1, {}};
+    s.code(FilterRow::Agente) = {true, 1, {}};
+    s.code(FilterRow::Cliente) = {true, 1, {}};
+    s.code(FilterRow::Produto) = {true, 1, {}};
+    s.text(FilterRow::Linhas) = {true, "1,2"};
+    s.text(FilterRow::Caixa) = {true, "0001"};
+    s.code(FilterRow::Op) = {!t.synthetic, 1, {}};
+    s.dates(FilterRow::Producao) = {true, date(2024, 1, 1), date(2030, 12, 31)};
+    s.dates(FilterRow::Etiqueta) = {true, date(2024, 1, 1), date(2030, 12, 31)};
+    s.dates(FilterRow::Movimento) = {true, date(2024, 1, 1), date(2030, 12, 31)};
+    s.dates(FilterRow::Faturamento) = {true, date(2024, 1, 1), date(2030, 12, 31)};
+    s.text(FilterRow::UnidadeFabril) = {true, "001"};
     return s;
 }
 
@@ -74,7 +76,7 @@ FilterState everyFilter(const BaseText &t, bool order)
 FilterState allDates(const BaseText &t)
 {
     FilterState s = companyRun(t);
-    s.etiqueta = {true, date(1900, 1, 1), date(2999, 12, 31)};
+    s.dates(FilterRow::Etiqueta) = {true, date(1900, 1, 1), date(2999, 12, 31)};
     return s;
 }
 
@@ -153,7 +155,7 @@ TEST_F(BaseTexts, JoinsUseIndexes)
 {
     for (const BaseText &t : baseTexts) {
         FilterState s = companyRun(t);
-        s.romaneio = {true, 1, {}};
+        s.code(FilterRow::Romaneio) = {true, 1, {}};
         const auto detail = plan(s).detail;
         const std::string plan = m_db->plan(detail.text(), parameters(detail));
         std::istringstream lines(plan);
