@@ -277,23 +277,23 @@ TEST_F(HostileRunInput, EqualRangesAreThatDay)
 
     const struct {
         const char *name;
-        DateRangeFilter FilterState::*range;
+        FilterRow range;
         QDateTime day;
         std::function<QDateTime(erpdb::Query &)> shown;
     } cases[] = {
-        {"Producao", &FilterState::producao, QDateTime(producao, QTime()),
+        {"Producao", FilterRow::Producao, QDateTime(producao, QTime()),
          [&](erpdb::Query &q) { return QDateTime(textDay(q, "PRODUCAO_ORIGEM"), QTime()); }},
-        {"Etiqueta", &FilterState::etiqueta, QDateTime(etiqueta, QTime()),
+        {"Etiqueta", FilterRow::Etiqueta, QDateTime(etiqueta, QTime()),
          [&](erpdb::Query &q) { return QDateTime(textDay(q, "PRODUCAO"), QTime()); }},
-        {"Faturamento", &FilterState::faturamento, QDateTime(faturamento, QTime()),
+        {"Faturamento", FilterRow::Faturamento, QDateTime(faturamento, QTime()),
          [&](erpdb::Query &q) { return QDateTime(dateOf(q, "DATA_FATURAMENTO").date(), QTime()); }},
-        {"Movimento", &FilterState::movimento, movimento,
+        {"Movimento", FilterRow::Movimento, movimento,
          [&](erpdb::Query &q) { return dateOf(q, "MOVIMENTACAO"); }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         FilterState s = companyState(kRegionCompany);
-        s.*c.range = {true, c.day, c.day};
+        s.dates(c.range) = {true, c.day, c.day};
         const int rows =
             detailRows(s, [&](erpdb::Query &query) { EXPECT_EQ(c.shown(query), c.day); });
         EXPECT_GT(rows, 0);

@@ -201,10 +201,10 @@ TEST_F(ShippingRunData, OneDayRangesCoverTheDay)
 {
     struct Row {
         const char *column;
-        DateRangeFilter FilterState::*range;
+        FilterRow range;
     };
-    const Row rows[] = {{"LE.DATA_ETIQUETA", &FilterState::etiqueta},
-                        {"PED.DATA_FATURAMENTO", &FilterState::faturamento}};
+    const Row rows[] = {{"LE.DATA_ETIQUETA", FilterRow::Etiqueta},
+                        {"PED.DATA_FATURAMENTO", FilterRow::Faturamento}};
     for (const Row &r : rows) {
         const std::string column = r.column;
         const double day = plain("SELECT JULIANDAY(DATE(MAX(" + column + ")))" + boxes
@@ -213,7 +213,7 @@ TEST_F(ShippingRunData, OneDayRangesCoverTheDay)
         ASSERT_FALSE(std::isnan(day)) << column;
         const QDate date = QDate::fromJulianDay(static_cast<qint64>(day + 0.5));
         FilterState s = state(regionCompany);
-        s.*r.range = {true, QDateTime(date, QTime()), QDateTime(date, QTime())};
+        s.dates(r.range) = {true, QDateTime(date, QTime()), QDateTime(date, QTime())};
         const double expected =
             plain("SELECT SUM(IPL.PESO)" + std::string(boxes) + " AND DATE(" + column + ") = '"
                       + date.toString(Qt::ISODate).toStdString() + "'",
