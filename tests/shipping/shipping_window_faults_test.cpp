@@ -64,7 +64,7 @@ protected:
             const bool shown = preview([&complete](TF_Preview *window) {
                 QTest::mouseClick(window->SpeedButton6, Qt::LeftButton);
                 // The rest is made between events: until it ends or fails.
-                QTest::qWaitFor([window] { return !window->ppViewer1->running(); });
+                EXPECT_TRUE(QTest::qWaitFor([window] { return !window->ppViewer1->running(); }));
                 QTest::mouseClick(window->SpeedButton6, Qt::LeftButton);
                 complete = window->ppViewer1->complete();
             });

@@ -9,6 +9,7 @@
 #include "db/connection.h"
 
 #include <QApplication>
+#include <QDateTimeEdit>
 #include <QLabel>
 #include <QToolButton>
 
@@ -28,9 +29,18 @@ protected:
     {
         ShippingWindowRun::SetUp();
         // Every box of the company.
-        form->cbProducao->setChecked(true);
-        form->TamrikDateTimeEdit1->setDateTime(QDateTime(QDate(2020, 1, 1), QTime()));
-        form->TamrikDateTimeEdit2->setDateTime(QDateTime(QDate(2027, 1, 1), QTime()));
+        enterCode(form->cbRomaneio, form->nEdit1, biggestLoad().toDouble());
+    }
+
+    static QString biggestLoad()
+    {
+        // The first row: the load with the most boxes.
+        return text(
+            "SELECT PED.SEQUENCIAL_ROMANEIO FROM KELDA_VEN.PEDIDO PED, "
+            "KELDA_VEN.ITEM_PEDIDO ITP, KELDA_VEN.ITEM_PEDIDO_LOTE IPL "
+            "WHERE PED.CODIGO_EMPRESA = 1 AND ITP.SEQUENCIAL_PEDIDO = PED.SEQUENCIAL_PEDIDO "
+            "AND IPL.SEQUENCIAL_ITEM_PEDIDO = ITP.SEQUENCIAL_ITEM_PEDIDO "
+            "GROUP BY PED.SEQUENCIAL_ROMANEIO ORDER BY COUNT(*) DESC");
     }
 
     static bool madeAll(TF_Preview *window)
@@ -56,7 +66,7 @@ TEST_F(ShippingWindowLongRun, CancelMidRunReleasesTheRowsKeepsThePagesAndTheNext
         ASSERT_TRUE(madeAll(window));
         total = window->ppViewer1->pageCount();
         EXPECT_EQ(window->L_Status->text(), QStringLiteral("Página 1 de %1").arg(total));
-    }));
+    })) << messages.texts().join('|').toStdString();
     ASSERT_GT(total, 20);
     const int openQueries = m_database.openDataSets();
     const std::set<QWidget *> windows = topLevels();

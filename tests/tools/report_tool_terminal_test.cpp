@@ -3,6 +3,8 @@
 // cleanly (no file left, exit status 128 + the signal, a message).
 #include "support/demo_database.h"
 
+#include "db/query.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -24,15 +26,29 @@ namespace {
 
 class ReportToolLongRun : public ::testing::Test {
 protected:
-    // Enough boxes for a report of several hundred pages.
-    static void SetUpTestSuite() { s_db = new DemoDatabase(20000); }
+    // Loads of a few hundred boxes each.
+    static void SetUpTestSuite()
+    {
+        s_db = new AttachedDemoDatabase(20000);
+        erpdb::Query query;
+        query.setDatabaseName("Data_Base");
+        // The first row: the load with the most boxes.
+        query.addSql("SELECT PED.SEQUENCIAL_ROMANEIO FROM KELDA_VEN.PEDIDO PED, "
+                     "KELDA_VEN.ITEM_PEDIDO ITP, KELDA_VEN.ITEM_PEDIDO_LOTE IPL "
+                     "WHERE PED.CODIGO_EMPRESA = 1 AND ITP.SEQUENCIAL_PEDIDO = "
+                     "PED.SEQUENCIAL_PEDIDO AND IPL.SEQUENCIAL_ITEM_PEDIDO = "
+                     "ITP.SEQUENCIAL_ITEM_PEDIDO GROUP BY PED.SEQUENCIAL_ROMANEIO "
+                     "ORDER BY COUNT(*) DESC");
+        query.open();
+        s_load = QString::fromStdString(query.fields(0).asString());
+    }
     static void TearDownTestSuite() { delete s_db; }
 
     QStringList arguments(const QString &pdf) const
     {
         return {"--db",       QString::fromStdString(s_db->path()),
                 "--user",     "GERENTE",
-                "--producao", "01/01/2020,01/01/2027",
+                "--romaneio", s_load,
                 "--pdf",      pdf};
     }
 
@@ -93,7 +109,8 @@ protected:
 
     QStringList filesIn() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); }
 
-    inline static DemoDatabase *s_db = nullptr;
+    inline static AttachedDemoDatabase *s_db = nullptr;
+    inline static QString s_load;
     QTemporaryDir dir;
 };
 
