@@ -127,9 +127,10 @@ TF_Preview::TF_Preview(QWidget *owner) : QDialog(owner)
     QPalette black = L_Status->palette();
     black.setColor(QPalette::WindowText, Qt::black);
     L_Status->setPalette(black);
-    statusLayout->addWidget(L_Status);
+    // The status takes the room the progress leaves: a longer text never
+    // waits for the next layout pass to show whole.
+    statusLayout->addWidget(L_Status, 1);
     createProgress();
-    statusLayout->addStretch(1);
     statusLayout->addWidget(L_Progresso);
     statusLayout->addWidget(PB_Progresso);
     layout->addWidget(Panel1);
