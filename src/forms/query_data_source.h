@@ -58,6 +58,7 @@ public:
     bool next() override;
     QVariant value(int field) const override;
     QString displayText(int field, const QVariant &value) const override;
+    void release() override { close(); }
 
 private:
     erpdb::Cursor &cursor() const;

@@ -17,6 +17,7 @@
 #include "platform/ui/silent_abort.h"
 #include "platform/ui/speed_button.h"
 #include "platform/ui/user_messages.h"
+#include "platform/ui/wait_cursor.h"
 
 #include "db/query.h"
 
@@ -183,11 +184,19 @@ void TF_RExpedicaoV2::B_ImprimeClick(QObject *Sender)
     shipping::ShippingRun &detail = run();
     const auto release = qScopeGuard([&detail] { detail.releaseDetailRows(); });
     detail.applySwitches(m_plan.layout, CheckBox1->isChecked());
-    if (!detail.openDetail(m_plan.detail)) {
+    bool hasRows = false;
+    {
+        // The database's wait for the first rows; the preview keeps the
+        // hourglass until its first page shows.
+        const ui::WaitCursor hourglass;
+        hasRows = detail.openDetail(m_plan.detail);
+        if (hasRows)
+            AbreResumoAbate();
+    }
+    if (!hasRows) {
         ui::showInformation(shipping::nothingToPrintMessage);
         return;
     }
-    AbreResumoAbate();
 
     shipping::RunOutput output;
     if (Sender == B_Imprime)

@@ -63,6 +63,8 @@ protected:
             bool complete = false;
             const bool shown = preview([&complete](TF_Preview *window) {
                 QTest::mouseClick(window->SpeedButton6, Qt::LeftButton);
+                // The rest is made between events: until it ends or fails.
+                EXPECT_TRUE(QTest::qWaitFor([window] { return !window->ppViewer1->running(); }));
                 QTest::mouseClick(window->SpeedButton6, Qt::LeftButton);
                 complete = window->ppViewer1->complete();
             });

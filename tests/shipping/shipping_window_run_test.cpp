@@ -62,6 +62,8 @@ std::map<QString, QString> pageTexts(const rpt::Page &page)
 std::map<QString, QString> runTexts(rpt::Viewer &viewer)
 {
     viewer.lastPage();
+    // The rest of the run is made between events.
+    EXPECT_TRUE(QTest::qWaitFor([&viewer] { return !viewer.running(); }, 30000));
     std::map<QString, QString> texts;
     const rpt::Document &document = viewer.generation()->document();
     for (int i = 0; i < document.pageCount(); ++i)

@@ -5,16 +5,21 @@
 // spreadsheet.
 #include "report_options.h"
 #include "report_session.h"
+#include "run_progress.h"
 
 #include "cli/password_argument.h"
 #include "platform/files/path_names.h"
 #include "shipping/shipping_layouts.h"
 #include "shipping/shipping_run.h"
 
+#include "platform/report/generator.h"
+#include "platform/report/report.h"
+
 #include "db/query.h"
 
 #include <QApplication>
 
+#include <csignal>
 #include <cstdio>
 #include <exception>
 
@@ -44,12 +49,26 @@ int run(const ReportOptions &options)
         return Written;
     }
 
+    // The spreadsheet is written whole by its own writer; from here on a
+    // signal stops the report cleanly.
+    const StopSignals stopSignals;
     erpdb::Query detail;
     erpdb::Query summary;
     detail.setDatabaseName("Data_Base");
     summary.setDatabaseName("Data_Base");
     shipping::ShippingLayouts layouts([&state] { return state; });
     shipping::ShippingRun run(layouts, detail, summary);
+
+    // Looked at between the report's steps: a signal stops the run, whose
+    // output is then discarded by the device.
+    TerminalProgress progress(stderr, options.quiet);
+    for (rpt::Report *report : {layouts.ppAnalitico.get(), layouts.ppSintetico.get()})
+        report->setRunMonitor([&progress](const rpt::RunProgress &done) {
+            if (StopSignals::received())
+                return false;
+            progress.update(done);
+            return true;
+        });
 
     shipping::RunOutput output;
     if (options.pdfFile.isEmpty()) {
@@ -64,6 +83,11 @@ int run(const ReportOptions &options)
         return Stopped;
     }
     return Written;
+}
+
+const char *signalName(int signal)
+{
+    return signal == SIGINT ? "SIGINT" : signal == SIGTERM ? "SIGTERM" : "sinal";
 }
 
 } // namespace
@@ -97,9 +121,19 @@ int main(int argc, char **argv)
         printLine(stderr, QStringLiteral("expedicao-report: ") + usage->message);
         return Stopped;
     }
+    const auto interrupted = [](int signal) {
+        printLine(stderr, QStringLiteral("expedicao-report: interrompido por %1; nenhum arquivo "
+                                         "foi gravado.")
+                              .arg(QString::fromLatin1(signalName(signal))));
+        return StopSignals::exitStatus(signal);
+    };
     try {
         return run(std::get<ReportOptions>(parsed));
     } catch (const std::exception &error) {
+        // A run stopped by a signal ends in RunCancelled, or in the error of
+        // whatever the signal broke off.
+        if (const int signal = StopSignals::received())
+            return interrupted(signal);
         printLine(stderr, QStringLiteral("expedicao-report: ") + QString::fromUtf8(error.what()));
         return Failed;
     }

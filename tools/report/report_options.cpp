@@ -80,7 +80,8 @@ ParsedOptions parseReportOptions(const QStringList &arguments,
         "Prints the shipping report without a window: the same checks, statements and layouts as "
         "the shipping window, to a PDF file or the default printer.\n"
         "Exit status: 0 the report was written; 2 a check stopped the run (its message on "
-        "standard error) or the options are wrong; 1 any other error (the database's message)."));
+        "standard error) or the options are wrong; 1 any other error (the database's message); "
+        "130 or 143 when SIGINT or SIGTERM stopped it (no file is left)."));
     const QCommandLineOption help(QStringList{"h", "help"}, "Shows this help.");
     const QCommandLineOption db("db", "ERP database file.", "FILE");
     const QCommandLineOption user("user", "Database user.", "U");
@@ -106,7 +107,9 @@ ParsedOptions parseReportOptions(const QStringList &arguments,
     for (const shipping::FilterKind kind : kinds)
         for (const shipping::FilterRowInfo *row : rowsOf(kind))
             parser.addOption(valueOption(row->option));
-    parser.addOptions({observacao, rastreabilidade, titulo, pdf, print, xlsx});
+    const QCommandLineOption quiet(
+        "quiet", "No progress on standard error (shown only when it is a terminal).");
+    parser.addOptions({observacao, rastreabilidade, titulo, pdf, print, xlsx, quiet});
 
     if (!parser.parse(arguments))
         return UsageError{parser.errorText()};
@@ -174,6 +177,7 @@ ParsedOptions parseReportOptions(const QStringList &arguments,
     } catch (const BadValue &error) {
         return UsageError{QString::fromStdString(error.what())};
     }
+    options.quiet = parser.isSet(quiet);
     state.imprimirObservacao = parser.isSet(observacao);
     state.codRastreabilidade = parser.isSet(rastreabilidade);
     state.nomeRelatorio =

@@ -23,6 +23,8 @@ struct ReportOptions {
     QString pdfFile;
     // A spreadsheet of the run's detail rows instead of the report.
     QString xlsxFile;
+    // No progress on standard error even when it is a terminal.
+    bool quiet = false;
 };
 
 // --help: the text to print.

@@ -6,6 +6,8 @@
 #include "forms/toolbar_band.h"
 #include "platform/report/viewer.h"
 #include "platform/ui/event_dispatch.h"
+#include "platform/ui/user_messages.h"
+#include "platform/ui/wait_cursor.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -13,15 +15,23 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
+#include <QProgressBar>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
 #include <functional>
 
 TF_Preview *F_Preview = nullptr;
+
+const QString TF_Preview::incompleteReportMessage =
+    QStringLiteral("O relatório está incompleto: a geração das páginas foi cancelada. "
+                   "Visualize-o novamente para imprimi-lo.");
 
 namespace {
 
@@ -117,7 +127,12 @@ TF_Preview::TF_Preview(QWidget *owner) : QDialog(owner)
     QPalette black = L_Status->palette();
     black.setColor(QPalette::WindowText, Qt::black);
     L_Status->setPalette(black);
-    statusLayout->addWidget(L_Status);
+    // The status takes the room the progress leaves: a longer text never
+    // waits for the next layout pass to show whole.
+    statusLayout->addWidget(L_Status, 1);
+    createProgress();
+    statusLayout->addWidget(L_Progresso);
+    statusLayout->addWidget(PB_Progresso);
     layout->addWidget(Panel1);
 
     createMenu();
@@ -155,6 +170,21 @@ TF_Preview::TF_Preview(QWidget *owner) : QDialog(owner)
             guarded([this] { Irparapgina1Click(Irparapgina1); }));
     connect(Zoom1, &QAction::triggered, this, guarded([this] { Zoom1Click(Zoom1); }));
     connect(Sair1, &QAction::triggered, this, guarded([this] { Sair1Click(Sair1); }));
+    connect(B_Cancelar, &QToolButton::clicked, this,
+            guarded([this] { B_CancelarClick(B_Cancelar); }));
+    connect(Localizar1, &QAction::triggered, this,
+            guarded([this] { Localizar1Click(Localizar1); }));
+    connect(Localizarproxima1, &QAction::triggered, this,
+            guarded([this] { Localizarproxima1Click(Localizarproxima1); }));
+    connect(E_Localizar, &QLineEdit::returnPressed, this,
+            guarded([this] { E_LocalizarReturn(E_Localizar); }));
+    connect(ppViewer1, &rpt::Viewer::progressChange, this,
+            guarded([this] { ppViewer1ProgressChange(ppViewer1); }));
+    connect(ppViewer1, &rpt::Viewer::findChange, this,
+            guarded([this] { ppViewer1FindChange(ppViewer1); }));
+    // An error of a slice of the run reaches the application's handler; the
+    // window stays open with the pages made.
+    ppViewer1->setRunErrorHandler([](std::exception_ptr error) { ui::reportException(error); });
 
     // The page field comes first in tab order: it gets the focus on opening.
     setTabOrder(NumEdit1, TamrikComboBox1);
@@ -219,11 +249,37 @@ void TF_Preview::createToolBar()
                                QStringLiteral("Página Inteira"), QStringLiteral("Tamanho Normal"),
                                "10%", "25%", "50%", "75%", "100%", "150%"});
 
+    Panel5 = panel(Panel4, "Panel5", QFrame::Sunken);
+    Panel5->setGeometry(299, 0, 170, 49);
+    Label5 = caption(Panel5, "Label5", QStringLiteral("Localizar"), 170);
+    E_Localizar = named(new QLineEdit(Panel5), "E_Localizar");
+    E_Localizar->setGeometry(7, 20, 156, 24);
+    E_Localizar->setToolTip(
+        QStringLiteral("Localizar um texto nas páginas (Ctrl+F; Enter ou F3: próxima)"));
+    E_Localizar->setClearButtonEnabled(true);
+
+    B_Cancelar = toolButton(ToolBar1, "B_Cancelar", QStringLiteral("&Cancelar"),
+                            QStringLiteral("Parar a geração do relatório"),
+                            style()->standardIcon(QStyle::SP_BrowserStop));
+    B_Cancelar->setEnabled(false);
+
     row->addWidget(B_Sair);
     row->addWidget(B_Imprime);
     row->addWidget(ToolButton7);
     row->addWidget(Panel4);
+    row->addWidget(B_Cancelar);
     row->addStretch(1);
+}
+
+void TF_Preview::createProgress()
+{
+    L_Progresso = named(new QLabel(Panel1), "L_Progresso");
+    PB_Progresso = named(new QProgressBar(Panel1), "PB_Progresso");
+    PB_Progresso->setFixedSize(160, 13);
+    PB_Progresso->setTextVisible(false);
+    PB_Progresso->setRange(0, 0);
+    L_Progresso->hide();
+    PB_Progresso->hide();
 }
 
 void TF_Preview::createMenu()
@@ -243,12 +299,17 @@ void TF_Preview::createMenu()
     Irparapgina1 = add("Irparapgina1", QStringLiteral("Ir para página ..."),
                        QKeySequence(Qt::CTRL | Qt::Key_G));
     Zoom1 = add("Zoom1", QStringLiteral("Zoom"), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    Localizar1 =
+        add("Localizar1", QStringLiteral("Localizar ..."), QKeySequence(Qt::CTRL | Qt::Key_F));
+    Localizarproxima1 =
+        add("Localizarproxima1", QStringLiteral("Localizar próxima"), QKeySequence(Qt::Key_F3));
     N3 = PopupMenu1->addSeparator();
     N3->setObjectName(QStringLiteral("N3"));
     Sair1 = add("Sair1", QStringLiteral("Sair"), QKeySequence(Qt::Key_Escape));
     // The page field would take Ctrl+Z as undo; the window's shortcut wins.
     NumEdit1->installEventFilter(this);
     TamrikComboBox1->installEventFilter(this);
+    E_Localizar->installEventFilter(this);
 }
 
 bool TF_Preview::eventFilter(QObject *watched, QEvent *event)
@@ -256,7 +317,7 @@ bool TF_Preview::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::ShortcutOverride) {
         auto *key = static_cast<QKeyEvent *>(event);
         const QKeySequence pressed(key->keyCombination());
-        for (QAction *a : {Imprime1, Irparapgina1, Zoom1, Sair1})
+        for (QAction *a : {Imprime1, Irparapgina1, Zoom1, Sair1, Localizar1, Localizarproxima1})
             if (a->shortcut() == pressed) {
                 event->ignore();
                 return true;
@@ -268,6 +329,14 @@ bool TF_Preview::eventFilter(QObject *watched, QEvent *event)
 void TF_Preview::contextMenuEvent(QContextMenuEvent *event)
 {
     PopupMenu1->exec(event->globalPos());
+}
+
+void TF_Preview::done(int result)
+{
+    // Closing stops a run still making pages and gives its data back.
+    ppViewer1->cancelRun();
+    m_waitCursor.reset();
+    QDialog::done(result);
 }
 
 void TF_Preview::Execute(rpt::Report *Report)
@@ -300,6 +369,10 @@ void TF_Preview::B_SairClick(QObject *)
 
 void TF_Preview::B_ImprimeClick(QObject *)
 {
+    if (ppViewer1->runState() == rpt::RunState::Cancelled) {
+        ui::showWarning(incompleteReportMessage);
+        return;
+    }
     ppViewer1->print();
 }
 
@@ -328,6 +401,7 @@ void TF_Preview::NumEdit1Enter(QObject *)
     if (Executed)
         return;
     Executed = true;
+    m_waitCursor = std::make_unique<ui::WaitCursor>();
     // Runs the report into the device attached to it, the viewer.
     ppViewer1->runReport();
 }
@@ -438,5 +512,70 @@ void TF_Preview::Zoom1Click(QObject *)
 
 void TF_Preview::Sair1Click(QObject *)
 {
-    B_Sair->click();
+    // Esc stops a run in progress first; the next one closes.
+    if (ppViewer1->running())
+        B_Cancelar->click();
+    else
+        B_Sair->click();
+}
+
+void TF_Preview::B_CancelarClick(QObject *)
+{
+    ppViewer1->cancelRun();
+}
+
+void TF_Preview::Localizar1Click(QObject *)
+{
+    E_Localizar->setFocus(Qt::ShortcutFocusReason);
+    E_Localizar->selectAll();
+}
+
+void TF_Preview::Localizarproxima1Click(QObject *Sender)
+{
+    E_LocalizarReturn(Sender);
+}
+
+void TF_Preview::E_LocalizarReturn(QObject *)
+{
+    const QString text = E_Localizar->text();
+    if (text.trimmed().isEmpty())
+        return;
+    if (text != m_searched || ppViewer1->findState() == rpt::Viewer::FindState::Idle) {
+        m_searched = text;
+        ppViewer1->find(text);
+    } else {
+        ppViewer1->findNext();
+    }
+}
+
+void TF_Preview::ppViewer1FindChange(QObject *)
+{
+    // Not found: the field turns reddish, as in document readers.
+    QPalette palette = E_Localizar->style()->standardPalette();
+    if (ppViewer1->findState() == rpt::Viewer::FindState::NotFound)
+        palette.setColor(QPalette::Base, QColor(255, 200, 200));
+    E_Localizar->setPalette(palette);
+}
+
+void TF_Preview::ppViewer1ProgressChange(QObject *)
+{
+    const bool running = ppViewer1->running();
+    B_Cancelar->setEnabled(running);
+    const rpt::RunProgress progress = ppViewer1->progress();
+    const QLocale locale;
+    L_Progresso->setText(QStringLiteral("%1 linhas lidas, %2 páginas geradas")
+                             .arg(locale.toString(progress.rowsRead))
+                             .arg(locale.toString(progress.pagesMade)));
+    // Towards a page asked for, the bar fills; otherwise it only shows work.
+    const int wanted = ppViewer1->wantedPage();
+    if (wanted > 0 && wanted != rpt::Viewer::lastPageWanted) {
+        PB_Progresso->setRange(0, wanted);
+        PB_Progresso->setValue(std::min(progress.pagesMade, wanted));
+    } else {
+        PB_Progresso->setRange(0, 0);
+    }
+    L_Progresso->setVisible(running);
+    PB_Progresso->setVisible(running);
+    if (m_waitCursor && (ppViewer1->absolutePageNo() > 0 || !running))
+        m_waitCursor.reset();
 }

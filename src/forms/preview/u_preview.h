@@ -5,7 +5,11 @@
 
 #include <QDialog>
 
+#include <memory>
+
 class QComboBox;
+class QLineEdit;
+class QProgressBar;
 class QFrame;
 class QLabel;
 class QMenu;
@@ -17,6 +21,10 @@ namespace rpt {
 class Report;
 class Viewer;
 } // namespace rpt
+
+namespace ui {
+class WaitCursor;
+}
 
 class TF_Preview : public QDialog {
     Q_OBJECT
@@ -54,6 +62,17 @@ public:
     QAction *N3;
     QAction *Sair1;
 
+    // Beside them, for long reports: the run's progress and its "Cancelar"
+    // button, and finding a text in the pages made.
+    QToolButton *B_Cancelar;
+    QFrame *Panel5;
+    QLabel *Label5;
+    QLineEdit *E_Localizar;
+    QLabel *L_Progresso;
+    QProgressBar *PB_Progresso;
+    QAction *Localizar1;
+    QAction *Localizarproxima1;
+
     // True once the report has been run into the viewer in this showing.
     bool Executed = false;
 
@@ -74,15 +93,30 @@ public:
     void Irparapgina1Click(QObject *Sender);
     void Zoom1Click(QObject *Sender);
     void Sair1Click(QObject *Sender);
+    void B_CancelarClick(QObject *Sender);
+    void Localizar1Click(QObject *Sender);
+    void Localizarproxima1Click(QObject *Sender);
+    void E_LocalizarReturn(QObject *Sender);
+    void ppViewer1ProgressChange(QObject *Sender);
+    void ppViewer1FindChange(QObject *Sender);
+
+    // The message of a print refused because the run was cancelled.
+    static const QString incompleteReportMessage;
 
 protected:
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void done(int result) override;
 
 private:
     void createToolBar();
     void createMenu();
+    void createProgress();
+
+    // From the click until the first page shows.
+    std::unique_ptr<ui::WaitCursor> m_waitCursor;
+    QString m_searched;
 };
 
 // The window shown by Preview and by the shipping report; the caller

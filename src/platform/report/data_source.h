@@ -23,6 +23,10 @@ public:
     // The text a field shows when the layout gives no display format; a
     // dataset adapter overrides it to apply its fields' own formats.
     virtual QString displayText(int field, const QVariant &value) const;
+    // A run that stops before the last row (cancelled, or failed) gives back
+    // what the source holds open, a database cursor say, at once instead of
+    // when its owner closes it.
+    virtual void release() {}
 
     // Field position by name matched without regard to letter case; -1 if absent.
     int fieldIndex(const QString &name) const;

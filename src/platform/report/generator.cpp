@@ -136,6 +136,8 @@ struct Generation::Runner : Generation::Task {
                 gen.placeBand(def.groups[g].header.get(), *this);
             }
             accumulate();
+            if (main)
+                ++gen.m_rowsRead;
             gen.placeBand(def.detail.get(), *this);
             const std::size_t level = breakLevel();
             for (std::size_t g = def.groups.size(); g-- > level;)
@@ -176,6 +178,11 @@ struct BandTailTask : Generation::Task {
     }
 };
 
+RunCancelled::RunCancelled()
+    : std::runtime_error("O relatório foi cancelado antes do fim: as páginas geradas não formam o "
+                         "relatório inteiro.")
+{}
+
 Generation::Generation(Report &report) : m_report(report)
 {
     m_document.setup = report.definition().page;
@@ -184,6 +191,31 @@ Generation::Generation(Report &report) : m_report(report)
 Generation::~Generation()
 {
     m_report.setActiveReader(nullptr);
+}
+
+RunState Generation::state() const
+{
+    if (m_cancelled)
+        return RunState::Cancelled;
+    if (m_failure)
+        return RunState::Failed;
+    return complete() ? RunState::Complete : RunState::Running;
+}
+
+void Generation::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    m_run = m_report.startRun();
+    m_printTime = QDateTime::currentDateTime();
+    ReportDef &def = m_report.definition();
+    DataSource *source = m_report.dataSource(def.dataset);
+    if (!source)
+        throw std::runtime_error("Relatório sem dados: " + def.name.toStdString());
+    auto main = std::make_unique<Runner>(def, source, def.page.margins.left(), true);
+    m_main = main.get();
+    m_tasks.push_back(std::move(main));
 }
 
 void Generation::stepOnce()
@@ -200,34 +232,76 @@ void Generation::stepOnce()
                 break;
             }
     }
+    if (m_monitor && !m_monitor(progress())) {
+        cancel();
+        throw RunCancelled();
+    }
+}
+
+// The cursor under an unfinished run is given back as soon as the run
+// stops, unless a newer run of the report reads the same sources by now.
+void Generation::releaseSources()
+{
+    if (!m_started || m_run != m_report.currentRun())
+        return;
+    m_report.setActiveReader(nullptr);
+    if (DataSource *source = m_report.dataSource(m_report.definition().dataset))
+        source->release();
 }
 
 bool Generation::ensurePage(int index)
 {
     // A run that failed half-way cannot go on: its data may be spent, and
-    // the pages after the failure would look like a whole report.
+    // the pages after the failure would look like a whole report. The same
+    // holds for one that was cancelled.
     if (m_failure && m_finished <= index)
         std::rethrow_exception(m_failure);
+    if (m_cancelled && m_finished <= index)
+        throw RunCancelled();
     try {
-        if (!m_started) {
-            m_started = true;
-            m_run = m_report.startRun();
-            m_printTime = QDateTime::currentDateTime();
-            ReportDef &def = m_report.definition();
-            DataSource *source = m_report.dataSource(def.dataset);
-            if (!source)
-                throw std::runtime_error("Relatório sem dados: " + def.name.toStdString());
-            auto main = std::make_unique<Runner>(def, source, def.page.margins.left(), true);
-            m_main = main.get();
-            m_tasks.push_back(std::move(main));
-        }
+        start();
         while (m_finished <= index && !m_tasks.empty())
             stepOnce();
     } catch (...) {
-        m_failure = std::current_exception();
+        if (!m_cancelled) {
+            m_failure = std::current_exception();
+            releaseSources();
+        }
         throw;
     }
     return m_finished > index;
+}
+
+bool Generation::makeUntil(std::chrono::steady_clock::time_point deadline, int pages)
+{
+    if (m_failure || m_cancelled)
+        return false;
+    try {
+        start();
+        while (!m_tasks.empty() && m_finished < pages) {
+            stepOnce();
+            if (std::chrono::steady_clock::now() >= deadline)
+                break;
+        }
+    } catch (...) {
+        if (!m_cancelled) {
+            m_failure = std::current_exception();
+            releaseSources();
+        }
+        throw;
+    }
+    return !m_tasks.empty();
+}
+
+void Generation::cancel()
+{
+    if (m_cancelled || m_failure || complete())
+        return;
+    m_cancelled = true;
+    releaseSources();
+    m_tasks.clear();
+    m_main = nullptr;
+    m_page = nullptr;
 }
 
 void Generation::generateAll()

@@ -108,6 +108,7 @@ void Report::print()
         return;
     }
     Generation generation(*this);
+    generation.setMonitor(m_runMonitor);
     if (m_deviceType.compare(DevicePdf, Qt::CaseInsensitive) == 0) {
         writePdf(generation, m_outputFileName, true);
         return;

@@ -17,6 +17,7 @@ namespace rpt {
 
 class DataSource;
 class RowReader;
+struct RunProgress;
 
 // Output device names as the callers know them.
 inline const QString DeviceScreen = QStringLiteral("Screen");
@@ -91,6 +92,13 @@ public:
     // Runs the report into its device: the attached viewer for "Screen", the
     // printer (with the print dialog unless turned off) or the PDF file.
     void print();
+    // Watches the runs of print() on the printer or a PDF file, between
+    // their steps: returning false stops the run (RunCancelled is raised
+    // and the device discards what it wrote).
+    void setRunMonitor(std::function<bool(const RunProgress &)> monitor)
+    {
+        m_runMonitor = std::move(monitor);
+    }
     void attachScreen(ScreenDevice *screen) { m_screen = screen; }
     void detachScreen(ScreenDevice *screen);
 
@@ -110,6 +118,7 @@ private:
     bool m_showPrintDialog = true;
     bool m_showCancelDialog = true;
     ScreenDevice *m_screen = nullptr;
+    std::function<bool(const RunProgress &)> m_runMonitor;
     const RowReader *m_activeReader = nullptr;
     int m_runs = 0;
 };

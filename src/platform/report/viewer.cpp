@@ -8,6 +8,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <QWheelEvent>
+#include <cmath>
 
 namespace rpt {
 
@@ -43,6 +45,26 @@ protected:
         painter.translate(paper.topLeft());
         painter.scale(m_zoom / 100.0, m_zoom / 100.0);
         paintPage(painter, *m_document, *m_page, logicalDpiX() / 25.4);
+        if (!m_highlight.isEmpty()) {
+            const double k = logicalDpiX() / 25.4;
+            const QRectF mark(m_highlight.topLeft() * k, m_highlight.size() * k);
+            painter.fillRect(mark, QColor(255, 210, 0, 110));
+            painter.setPen(QPen(QColor(230, 120, 0), 0));
+            painter.drawRect(mark);
+        }
+    }
+
+public:
+    // The found text, in millimetres on the page; empty for none.
+    void setHighlight(const QRectF &mm)
+    {
+        m_highlight = mm;
+        update();
+    }
+    QPointF pixelsFromMm(QPointF mm) const
+    {
+        return QPointF(Viewer::pageMargin, Viewer::pageMargin)
+               + mm * (logicalDpiX() / 25.4) * (m_zoom / 100.0);
     }
 
 private:
@@ -52,7 +74,50 @@ private:
     const Page *m_page = nullptr;
     QSizeF m_pageMm;
     double m_zoom = 100;
+    QRectF m_highlight;
 };
+
+namespace {
+
+// Text as the search compares it: letter case and accents aside, so that
+// "expedicao" finds "Expedição".
+QString folded(const QString &text)
+{
+    bool ascii = true;
+    for (QChar c : text)
+        if (c.unicode() >= 0x80) {
+            ascii = false;
+            break;
+        }
+    if (ascii)
+        return text.toCaseFolded();
+    const QString decomposed = text.normalized(QString::NormalizationForm_D);
+    QString out;
+    out.reserve(decomposed.size());
+    for (QChar c : decomposed)
+        if (c.category() != QChar::Mark_NonSpacing)
+            out.append(c);
+    return out.toCaseFolded();
+}
+
+bool hasNonAscii(const QString &text)
+{
+    for (QChar c : text)
+        if (c.unicode() >= 0x80)
+            return true;
+    return false;
+}
+
+// Whether a placed text holds the folded needle; plain ASCII texts are
+// compared without folding them first, which keeps long searches fast.
+bool holds(const QString &text, const QString &needle)
+{
+    if (!hasNonAscii(text))
+        return text.contains(needle, Qt::CaseInsensitive);
+    return folded(text).contains(needle);
+}
+
+} // namespace
 
 Viewer::Viewer(QWidget *parent) : QWidget(parent)
 {
@@ -66,11 +131,18 @@ Viewer::Viewer(QWidget *parent) : QWidget(parent)
     m_view = new PageView(this);
     m_scroll->setWidget(m_view);
     m_scroll->setWidgetResizable(false);
+    m_scroll->viewport()->installEventFilter(this);
     layout->addWidget(m_scroll);
+    m_slicer.setSingleShot(true);
+    m_slicer.setInterval(0);
+    connect(&m_slicer, &QTimer::timeout, this, [this] { slice(); });
 }
 
 Viewer::~Viewer()
 {
+    // Closing the window stops the run and gives its cursor back at once.
+    if (m_generation && m_report)
+        m_generation->cancel();
     if (m_report)
         m_report->detachScreen(this);
 }
@@ -79,21 +151,54 @@ void Viewer::setReport(Report *report)
 {
     if (m_report)
         m_report->detachScreen(this);
+    if (m_generation && m_report)
+        m_generation->cancel();
+    m_slicer.stop();
     m_generation.reset();
     m_pageIndex = -1;
+    m_wanted = -1;
+    m_find = {};
+    m_match = {};
     m_report = report;
     if (m_report)
         m_report->attachScreen(this);
+    m_view->setHighlight({});
     m_view->setPage(nullptr, nullptr, pageSizeMm(), m_zoom);
 }
 
+// Slices on the GUI thread rather than a worker thread: the connection, its
+// cursors and the session's temporary tables belong to the thread that
+// opened them (the host's), and the engine's data sources and band events
+// read the window's controls. A slice is a time budget of rows and pages,
+// then the event loop runs.
 void Viewer::runReport()
 {
     if (!m_report)
         return;
+    if (m_generation)
+        m_generation->cancel();
+    // The pages of an older run go with it: nothing of them is drawn again.
+    m_view->setPage(nullptr, nullptr, pageSizeMm(), m_zoom);
     m_generation = std::make_unique<Generation>(*m_report);
     m_pageIndex = -1;
-    showPage(0);
+    m_wanted = -1;
+    m_match = {};
+    m_find.state = FindState::Idle;
+    m_view->setHighlight({});
+    // The first page at once: it costs only its own rows, and an error in
+    // them reaches the caller as before. The rest is made in slices.
+    try {
+        if (m_generation->ensurePage(0))
+            display(0);
+    } catch (...) {
+        updateStatus();
+        emit progressChange();
+        throw;
+    }
+    updateStatus();
+    emit progressChange();
+    if (running())
+        scheduleSlice();
 }
 
 int Viewer::pageCount() const
@@ -104,6 +209,16 @@ int Viewer::pageCount() const
 bool Viewer::complete() const
 {
     return m_generation && m_generation->complete();
+}
+
+RunState Viewer::runState() const
+{
+    return m_generation ? m_generation->state() : RunState::Complete;
+}
+
+RunProgress Viewer::progress() const
+{
+    return m_generation ? m_generation->progress() : RunProgress{};
 }
 
 const Page *Viewer::currentPage() const
@@ -118,27 +233,118 @@ QSizeF Viewer::pageSizeMm() const
     return m_report ? m_report->definition().page.paperSize() : QSizeF(210, 297);
 }
 
+void Viewer::scheduleSlice()
+{
+    if (!m_slicer.isActive())
+        m_slicer.start();
+}
+
+void Viewer::slice()
+{
+    if (!m_generation)
+        return;
+    const auto deadline = std::chrono::steady_clock::now() + sliceBudget;
+    if (running()) {
+        try {
+            // Stops early once the awaited page is made, so it shows at once.
+            const int pages = m_wanted >= 0 ? m_wanted + 1 : std::numeric_limits<int>::max();
+            m_generation->makeUntil(deadline, pages);
+        } catch (...) {
+            const std::exception_ptr error = std::current_exception();
+            m_wanted = -1;
+            updateStatus();
+            emit progressChange();
+            if (m_find.state == FindState::Searching)
+                scheduleSlice(); // the search ends on the pages made
+            if (m_errorHandler)
+                m_errorHandler(error);
+            else
+                qWarning("Report run failed");
+            return;
+        }
+    }
+    if (m_wanted >= 0 && (m_wanted < pageCount() || !running())) {
+        const int index = std::min(m_wanted, pageCount() - 1);
+        m_wanted = -1;
+        if (index >= 0)
+            display(index);
+    }
+    if (m_find.state == FindState::Searching)
+        searchSome(deadline);
+    updateStatus();
+    emit progressChange();
+    if (running() || m_find.state == FindState::Searching)
+        scheduleSlice();
+}
+
 void Viewer::showPage(int index)
 {
     if (!m_generation)
         return;
-    if (index < 0)
-        index = 0;
-    if (!m_generation->ensurePage(index))
-        index = m_generation->pageCount() - 1;
-    if (index < 0)
+    index = std::max(index, 0);
+    if (index < pageCount()) {
+        m_wanted = -1;
+        display(index);
+        updateStatus();
         return;
+    }
+    switch (runState()) {
+    case RunState::Running:
+        m_wanted = index;
+        updateStatus();
+        emit progressChange();
+        scheduleSlice();
+        return;
+    case RunState::Failed:
+        // Raises the run's error again: a report cut short never passes for
+        // a whole one.
+        m_generation->ensurePage(index);
+        return;
+    case RunState::Complete:
+    case RunState::Cancelled:
+        m_wanted = -1;
+        if (pageCount() > 0)
+            display(pageCount() - 1);
+        updateStatus();
+        return;
+    }
+}
+
+void Viewer::display(int index)
+{
     const bool changed = index != m_pageIndex;
     m_pageIndex = index;
+    m_view->setHighlight(m_match.page == index ? m_match.mark : QRectF());
     updateZoom();
     if (changed)
         m_scroll->verticalScrollBar()->setValue(0);
-    const QString status =
-        complete()
-            ? QStringLiteral("Página %1 de %2").arg(index + 1).arg(pageCount())
-            : QStringLiteral("Página %1 (páginas geradas: %2)").arg(index + 1).arg(pageCount());
-    setStatus(status);
     emit pageChange();
+}
+
+void Viewer::updateStatus()
+{
+    if (!m_generation) {
+        setStatus(QString());
+        return;
+    }
+    const RunState state = runState();
+    QString status;
+    if (m_pageIndex < 0)
+        status = state == RunState::Running ? QStringLiteral("Gerando o relatório...")
+                                            : QStringLiteral("Nenhuma página gerada");
+    else if (state == RunState::Running)
+        status = QStringLiteral("Página %1 de %2+").arg(m_pageIndex + 1).arg(pageCount());
+    else
+        status = QStringLiteral("Página %1 de %2").arg(m_pageIndex + 1).arg(pageCount());
+    if (m_wanted >= 0 && state == RunState::Running)
+        status += m_wanted == lastPageWanted
+                      ? QStringLiteral(" (aguardando a última página)")
+                      : QStringLiteral(" (aguardando a página %1)").arg(m_wanted + 1);
+    if (state == RunState::Cancelled)
+        status += QStringLiteral(" (relatório incompleto: geração cancelada)");
+    else if (state == RunState::Failed)
+        status += QStringLiteral(" (relatório incompleto: erro na geração)");
+    setStatus(status);
 }
 
 void Viewer::firstPage()
@@ -160,13 +366,170 @@ void Viewer::lastPage()
 {
     if (!m_generation)
         return;
-    m_generation->generateAll();
-    showPage(m_generation->pageCount() - 1);
+    if (running())
+        showPage(lastPageWanted);
+    else
+        showPage(pageCount() - 1);
 }
 
 void Viewer::gotoPage(int page)
 {
     showPage(page - 1);
+}
+
+void Viewer::cancelRun()
+{
+    if (!running())
+        return;
+    m_generation->cancel();
+    m_wanted = -1;
+    if (m_pageIndex < 0 && pageCount() > 0)
+        display(0);
+    updateStatus();
+    emit progressChange();
+    if (m_find.state == FindState::Searching)
+        scheduleSlice(); // the search ends on the pages made
+}
+
+void Viewer::find(const QString &text)
+{
+    m_find = {};
+    m_match = {};
+    m_view->setHighlight({});
+    const QString needle = folded(text);
+    if (needle.isEmpty() || !m_generation) {
+        emit findChange();
+        return;
+    }
+    m_find.needle = needle;
+    m_find.state = FindState::Searching;
+    m_find.page = m_find.startPage = std::max(m_pageIndex, 0);
+    searchSome(std::chrono::steady_clock::now() + sliceBudget);
+    emit findChange();
+    if (m_find.state == FindState::Searching)
+        scheduleSlice();
+}
+
+void Viewer::findNext()
+{
+    if (m_find.needle.isEmpty())
+        return;
+    m_find.state = FindState::Searching;
+    m_find.wrapped = false;
+    if (m_match.page >= 0) {
+        m_find.page = m_find.startPage = m_match.page;
+        m_find.item = m_find.startItem = m_match.item + 1;
+    } else {
+        m_find.page = m_find.startPage = std::max(m_pageIndex, 0);
+        m_find.item = m_find.startItem = 0;
+    }
+    searchSome(std::chrono::steady_clock::now() + sliceBudget);
+    emit findChange();
+    if (m_find.state == FindState::Searching)
+        scheduleSlice();
+}
+
+// Scans pages made from where the search stands until a match, the deadline
+// or the last page made. Past the last page of an ended run it goes round
+// from the first page to where it began.
+void Viewer::searchSome(std::chrono::steady_clock::time_point deadline)
+{
+    Search &f = m_find;
+    const FindState before = f.state;
+    while (f.state == FindState::Searching) {
+        if (f.wrapped
+            && (f.page > f.startPage || (f.page == f.startPage && f.item >= f.startItem))) {
+            f.state = FindState::NotFound;
+            break;
+        }
+        if (f.page >= pageCount()) {
+            if (running())
+                break; // goes on when more pages are made
+            if (f.wrapped || (f.startPage == 0 && f.startItem == 0)) {
+                f.state = FindState::NotFound;
+                break;
+            }
+            f.wrapped = true;
+            f.page = 0;
+            f.item = 0;
+            continue;
+        }
+        const Page *page = m_generation->document().page(f.page);
+        const int count = page ? int(page->items.size()) : 0;
+        for (; f.item < count; ++f.item) {
+            const PageItem &item = page->items[std::size_t(f.item)];
+            if (item.kind != PageItem::Kind::Text || !holds(item.text, f.needle))
+                continue;
+            const QStringList lines = item.text.split(u'\n');
+            int line = 0;
+            while (line < lines.size() - 1 && !holds(lines[line], f.needle))
+                ++line;
+            m_match = {f.page, f.item, line, {}};
+            f.state = FindState::Found;
+            break;
+        }
+        if (f.state == FindState::Found)
+            break;
+        ++f.page;
+        f.item = 0;
+        if (std::chrono::steady_clock::now() >= deadline)
+            break;
+    }
+    if (f.state == FindState::Found)
+        showMatch();
+    if (f.state != before)
+        emit findChange();
+}
+
+void Viewer::showMatch()
+{
+    const PageItem &item =
+        m_generation->document().page(m_match.page)->items[std::size_t(m_match.item)];
+    const int lines = std::max<int>(1, int(item.text.count(u'\n')) + 1);
+    const double lineHeight = item.rect.height() / lines;
+    const QRectF mark(item.rect.left(), item.rect.top() + m_match.line * lineHeight,
+                      item.rect.width(), lineHeight);
+    m_match.mark = mark;
+    m_wanted = -1;
+    display(m_match.page);
+    updateStatus();
+    // The match in the upper third of the view.
+    const QPointF at = m_view->pixelsFromMm(mark.topLeft());
+    m_scroll->verticalScrollBar()->setValue(int(at.y()) - m_scroll->viewport()->height() / 3);
+    m_scroll->ensureVisible(int(at.x()), int(at.y()), 20, 20);
+}
+
+bool Viewer::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Wheel)
+        return wheel(static_cast<QWheelEvent *>(event));
+    return QWidget::eventFilter(watched, event);
+}
+
+// The wheel reads on like a document: past the bottom of a page into the
+// next one, above the top into the prior one; with Ctrl it zooms.
+bool Viewer::wheel(QWheelEvent *event)
+{
+    const int delta = event->angleDelta().y();
+    if (delta == 0)
+        return false;
+    if (event->modifiers() & Qt::ControlModifier) {
+        const double factor = delta > 0 ? 1.1 : 1 / 1.1;
+        setZoomPercentage(std::clamp(int(std::lround(m_zoom * factor)), 10, 400));
+        return true;
+    }
+    QScrollBar *vertical = m_scroll->verticalScrollBar();
+    if (delta < 0 && vertical->value() >= vertical->maximum()
+        && (m_pageIndex + 1 < pageCount() || running())) {
+        nextPage();
+        return true;
+    }
+    if (delta > 0 && vertical->value() <= vertical->minimum() && m_pageIndex > 0) {
+        priorPage();
+        vertical->setValue(vertical->maximum());
+        return true;
+    }
+    return false;
 }
 
 void Viewer::setZoomSetting(ZoomSetting setting)
@@ -213,8 +576,16 @@ void Viewer::print()
         return;
     if (!m_generation)
         runReport();
+    // A half report is never printed as a whole one.
+    if (runState() == RunState::Cancelled)
+        throw RunCancelled();
+    // The print makes the pages it still needs itself, under its own
+    // progress dialog.
     printOnPrinter(*m_generation, m_report->showPrintDialog(), m_report->showCancelDialog(), this);
-    showPage(m_pageIndex);
+    if (m_wanted < 0 && pageCount() > 0)
+        display(std::max(m_pageIndex, 0));
+    updateStatus();
+    emit progressChange();
 }
 
 void Viewer::setStatus(const QString &status)

@@ -3,12 +3,15 @@
 #include "platform/report/devices.h"
 #include "platform/report/report_fixtures.h"
 #include "platform/report/viewer.h"
+#include "platform/ui/testing/recorders.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPrinter>
 #include <QProcess>
+#include <QProgressBar>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -37,6 +40,13 @@ struct PreviewWindow : testing::Test {
         window.resize(1000, 700);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return page() == 1; }));
+    }
+
+    // Pages are made between events; waits until the run has made them all.
+    void madeAll()
+    {
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !window.ppViewer1->running(); }, 10000));
     }
 
     QScrollBar *vertical() const { return window.ppViewer1->scrollBox()->verticalScrollBar(); }
@@ -68,7 +78,8 @@ TEST_F(PreviewWindow, OpensOnPageOneAtPageWidthRunningTheReportOnce)
     EXPECT_EQ(window.ppViewer1->zoomSetting(), Viewer::ZoomSetting::PageWidth);
     EXPECT_EQ(window.NumEdit1->value(), 1);
     EXPECT_EQ(page(), 1);
-    EXPECT_EQ(window.L_Status->text(), "Página 1 (páginas geradas: 1)");
+    EXPECT_TRUE(window.L_Status->text().startsWith("Página 1 de "))
+        << window.L_Status->text().toStdString();
 
     // Leaving the field and coming back does not run the report again.
     window.TamrikComboBox1->setFocus();
@@ -126,6 +137,7 @@ TEST_F(PreviewWindow, WindowAndStatusFonts)
 
 TEST_F(PreviewWindow, PageFieldKeysMoveBetweenPagesAndScroll)
 {
+    madeAll();
     window.ppViewer1->lastPage();
     const int last = page();
     ASSERT_GT(last, 3);
@@ -191,6 +203,7 @@ TEST_F(PreviewWindow, PageFieldKeysMoveBetweenPagesAndScroll)
 
 TEST_F(PreviewWindow, TypedPageNumberAndEnterGoesToTheNearestPage)
 {
+    madeAll();
     window.ppViewer1->lastPage();
     const int last = page();
     window.ppViewer1->firstPage();
@@ -217,6 +230,7 @@ TEST_F(PreviewWindow, TypedPageNumberAndEnterGoesToTheNearestPage)
 
 TEST_F(PreviewWindow, ShortcutsWorkFromAnyControl)
 {
+    madeAll();
     window.NumEdit1->setFocus();
     key(Qt::Key_Z, Qt::ControlModifier); // not the edit's undo
     EXPECT_TRUE(window.TamrikComboBox1->hasFocus());
@@ -237,6 +251,99 @@ TEST_F(PreviewWindow, ShortcutsWorkFromAnyControl)
     EXPECT_EQ(runs, 1) << "printing uses the pages of the run on screen";
 
     key(Qt::Key_Escape);
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(PreviewWindow, FindFieldFindsWithEnterAndF3AndMarksANotFoundText)
+{
+    madeAll();
+    // Each detail line prints "Item N"; the run is made again with it.
+    report->setField("value", "ITEM");
+    report->item("value").format.clear();
+    window.ppViewer1->runReport();
+    madeAll();
+
+    key(Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(window.E_Localizar->hasFocus());
+    QTest::keyClicks(window.E_Localizar, "item 2999");
+    key(Qt::Key_Return);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return window.ppViewer1->findState() == Viewer::FindState::Found; }));
+    const int first = page();
+    EXPECT_GT(first, 1);
+    EXPECT_EQ(window.NumEdit1->value(), first);
+    key(Qt::Key_F3); // the only match: found again
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return window.ppViewer1->findState() == Viewer::FindState::Found; }));
+    EXPECT_EQ(page(), first);
+
+    window.E_Localizar->selectAll();
+    QTest::keyClicks(window.E_Localizar, "nada disso");
+    key(Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return window.ppViewer1->findState() == Viewer::FindState::NotFound; }));
+    EXPECT_NE(window.E_Localizar->palette().color(QPalette::Base),
+              window.NumEdit1->palette().color(QPalette::Base));
+    EXPECT_EQ(page(), first);
+}
+
+// A long run: the first page shows at once with the progress and the
+// "Cancelar" button; Esc stops the run (the window stays, with the pages
+// made), printing is refused with a message, the next Esc closes.
+TEST(PreviewLongRun, EscCancelsTheRunThenPrintingIsRefusedAndEscCloses)
+{
+    BrazilianLocale locale;
+    ui::testing::MessageRecorder messages;
+    ui::testing::CursorRecorder cursors;
+    auto report = loadTestReport("groups");
+    GeneratedSource rows{400000, 500, 50};
+    report->setDataSource(&rows);
+    TF_Preview window;
+    window.ppViewer1->setReport(report.get());
+    window.resize(1000, 700);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.ppViewer1->absolutePageNo() == 1; }));
+    EXPECT_EQ(cursors.pushes(), 1);
+    EXPECT_EQ(cursors.depth(), 0) << "the hourglass goes once the first page shows";
+    ASSERT_TRUE(window.ppViewer1->running());
+    EXPECT_TRUE(window.B_Cancelar->isEnabled());
+    EXPECT_TRUE(window.PB_Progresso->isVisible());
+    EXPECT_TRUE(window.L_Progresso->text().contains("linhas lidas"));
+    EXPECT_TRUE(window.L_Status->text().contains(u'+')) << window.L_Status->text().toStdString();
+
+    // "Última página" answers at once and waits for the page.
+    QTest::mouseClick(window.SpeedButton6, Qt::LeftButton);
+    EXPECT_EQ(window.ppViewer1->absolutePageNo(), 1);
+    EXPECT_TRUE(window.L_Status->text().contains("aguardando"))
+        << window.L_Status->text().toStdString();
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.ppViewer1->runState(), RunState::Cancelled);
+    EXPECT_FALSE(window.B_Cancelar->isEnabled());
+    EXPECT_FALSE(window.PB_Progresso->isVisible());
+    EXPECT_TRUE(window.L_Status->text().contains("incompleto"))
+        << window.L_Status->text().toStdString();
+    const int made = window.ppViewer1->pageCount();
+    ASSERT_GT(made, 1);
+    QTest::mouseClick(window.SpeedButton6, Qt::LeftButton);
+    EXPECT_EQ(window.ppViewer1->absolutePageNo(), made) << "the pages made stay readable";
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath("printed.pdf");
+    setPrinterSetup([&](QPrinter &printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+    });
+    report->setShowPrintDialog(false);
+    report->setShowCancelDialog(false);
+    QTest::mouseClick(window.B_Imprime, Qt::LeftButton);
+    setPrinterSetup({});
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_EQ(messages.texts(), QStringList{TF_Preview::incompleteReportMessage});
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     EXPECT_FALSE(window.isVisible());
 }
 
