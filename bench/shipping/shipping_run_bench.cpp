@@ -29,6 +29,7 @@
 #include "db/oracle/translator.h"
 #include "db/query.h"
 
+#include "db/sqlite/sqlite_catalog.h"
 #include "support/cpu_clock.h"
 #include "support/first_paint.h"
 #include "support/measure.h"
@@ -103,9 +104,9 @@ double sqliteMs(sqlite3 *db, const shipping::Statement &detail, bool everyRow)
         types[name] = value.type() == erpdb::Variant::Type::DateTime ? erpdb::SqlType::Date
                       : value.isNumeric()                            ? erpdb::SqlType::Number
                                                                      : erpdb::SqlType::Text;
-    const auto statement =
-        erpdb::oracle::translate(detail.text(), types, erpdb::oracle::SqliteCatalog(db))
-            .statements.front();
+    const auto statement = erpdb::oracle::translate(detail.text(), types, erpdb::SqliteCatalog(db),
+                                                    erpdb::EngineKind::Sqlite)
+                               .statements.front();
     const double start = bench::cpuMs();
     sqlite3_stmt *stmt = nullptr;
     sqlite3_prepare_v2(db, statement.sql.c_str(), -1, &stmt, nullptr);
