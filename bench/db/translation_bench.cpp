@@ -14,6 +14,8 @@
 #include "db/erp/demo_data.h"
 #include "db/erp/demo_settings.h"
 #include "db/oracle/translator.h"
+#include "db/sqlite/sqlite_catalog.h"
+#include "db/sqlite/sqlite_engine.h"
 #include "shipping/run_assembly.h"
 #include "support/measure.h"
 
@@ -152,7 +154,7 @@ int main(int argc, char **argv)
     sqlite3 *memory = nullptr;
     sqlite3_open(":memory:", &memory);
     erpdb::erp::createSchema(memory);
-    const erpdb::oracle::SqliteCatalog memoryCatalog(memory);
+    const erpdb::SqliteCatalog memoryCatalog(memory);
 
     int failures = 0;
     double worst = 0, worstMiss = 0, worstMissBaseline = 0, worstHit = 0, worstFirst = 0;
@@ -164,21 +166,24 @@ int main(int argc, char **argv)
         const auto connection = openDemo(path);
         for (const Statement &s : statements()) {
             try {
-                erpdb::oracle::translate(s.sql, s.types, memoryCatalog); // warm-up, and a check
+                erpdb::oracle::translate(s.sql, s.types, memoryCatalog,
+                                         erpdb::EngineKind::Sqlite); // warm-up, and a check
                 connection->translate(s.sql, s.types);
             } catch (const std::exception &e) {
                 std::printf("%-36s %5ld  fails: %s\n", s.name.c_str(), s.lines, e.what());
                 ++failures;
                 continue;
             }
-            const Timing dialect =
-                timeRuns([&](long) { erpdb::oracle::translate(s.sql, s.types, memoryCatalog); });
+            const Timing dialect = timeRuns([&](long) {
+                erpdb::oracle::translate(s.sql, s.types, memoryCatalog, erpdb::EngineKind::Sqlite);
+            });
             const Timing miss =
                 timeRuns([&](long run) { connection->translate(unseen(s.sql, run), s.types); });
             const Timing hit = timeRuns([&](long) { connection->translate(s.sql, s.types); });
             const Timing newCatalog = timeRuns([&](long) {
                 erpdb::oracle::translate(s.sql, s.types,
-                                         erpdb::oracle::SqliteCatalog(connection->sqlite()));
+                                         erpdb::SqliteCatalog(erpdb::sqliteHandle(*connection)),
+                                         erpdb::EngineKind::Sqlite);
             });
             // The first translation of a connection reads the tables' columns.
             std::vector<double> firsts;

@@ -20,6 +20,7 @@
 #include "platform/core/date_format.h"
 #include "shipping/run_assembly.h"
 
+#include "db/sqlite/sqlite_catalog.h"
 #include "support/cpu_clock.h"
 #include "support/measure.h"
 
@@ -61,7 +62,7 @@ std::map<std::string, SqlType> parameterTypes(const Query &q)
     return types;
 }
 
-void bindAll(sqlite3_stmt *stmt, const oracle::SqliteStatement &statement, const Query &q)
+void bindAll(sqlite3_stmt *stmt, const oracle::TargetStatement &statement, const Query &q)
 {
     for (std::size_t i = 0; i < statement.parameters.size(); ++i) {
         const Variant &v = q.params.at(statement.parameters[i]);
@@ -99,7 +100,7 @@ struct PlanCheck {
 
 // Prints SQLite's plan for the statement with the run's parameters; counts
 // the scans of the box table and the automatic indexes.
-PlanCheck printPlan(sqlite3 *db, const oracle::SqliteStatement &statement, const Query &q)
+PlanCheck printPlan(sqlite3 *db, const oracle::TargetStatement &statement, const Query &q)
 {
     sqlite3_stmt *stmt = nullptr;
     if (sqlite3_prepare_v2(db, ("EXPLAIN QUERY PLAN " + statement.sql).c_str(), -1, &stmt, nullptr)
@@ -137,7 +138,7 @@ double median(std::vector<double> values)
 }
 
 // SQLite alone: prepare, bind, step through every row reading every column.
-double sqliteMs(sqlite3 *db, const oracle::SqliteStatement &statement, const Query &q,
+double sqliteMs(sqlite3 *db, const oracle::TargetStatement &statement, const Query &q,
                 std::size_t &rows)
 {
     const double start = bench::cpuMs();
@@ -182,7 +183,7 @@ void timeRun(erp::test::OracleRunner &runner, const Run &run)
     shipping::RunPlan plan;
     std::size_t detailRows = 0, summaryRows = 0;
     std::vector<Query> queries;
-    std::vector<oracle::SqliteStatement> statements;
+    std::vector<oracle::TargetStatement> statements;
     for (int i = 0; i <= runs; ++i) {
         double start = bench::cpuMs();
         plan = shipping::assembleRun(run.state).plan;
@@ -192,9 +193,10 @@ void timeRun(erp::test::OracleRunner &runner, const Run &run)
         if (queries.empty()) {
             for (const shipping::Statement *s : {&plan.detail, &plan.summary}) {
                 Query q{run.name, s->text(), s->values()};
-                statements.push_back(
-                    oracle::translate(q.sql, parameterTypes(q), oracle::SqliteCatalog(runner.db()))
-                        .statements.front());
+                statements.push_back(oracle::translate(q.sql, parameterTypes(q),
+                                                       SqliteCatalog(runner.db()),
+                                                       EngineKind::Sqlite)
+                                         .statements.front());
                 queries.push_back(std::move(q));
             }
         }
@@ -228,7 +230,7 @@ PlanCheck checkPlans(sqlite3 *db, const std::string &name, const shipping::Filte
          {std::pair{"detail", &plan.detail}, std::pair{"summary", &plan.summary}}) {
         const Query q{name + ", " + what, statement->text(), statement->values()};
         const auto translated =
-            oracle::translate(q.sql, parameterTypes(q), oracle::SqliteCatalog(db))
+            oracle::translate(q.sql, parameterTypes(q), SqliteCatalog(db), EngineKind::Sqlite)
                 .statements.front();
         std::printf("  %s (%s):\n", q.name.c_str(), plan.base->name);
         const PlanCheck check = printPlan(db, translated, q);

@@ -18,6 +18,7 @@
 #include "db/erp/demo_settings.h"
 #include "db/erpdb.h"
 
+#include "db/sqlite/sqlite_engine.h"
 #include "support/measure.h"
 
 #include <QApplication>
@@ -110,14 +111,14 @@ double sqliteFirstRow(erpdb::Connection &connection, const std::string &oracleSq
     const auto &statement = translation->statements.front();
     const auto start = Clock::now();
     sqlite3_stmt *stmt = nullptr;
-    sqlite3_prepare_v2(connection.sqlite(), statement.sql.c_str(), -1, &stmt, nullptr);
+    sqlite3_prepare_v2(erpdb::sqliteHandle(connection), statement.sql.c_str(), -1, &stmt, nullptr);
     for (std::size_t i = 0; i < statement.parameters.size(); ++i)
         sqlite3_bind_text(stmt, int(i + 1), value.c_str(), -1, SQLITE_TRANSIENT);
     const int rc = sqlite3_step(stmt);
     const double ms = msSince(start);
     sqlite3_finalize(stmt);
     if (rc != SQLITE_ROW) {
-        std::fprintf(stderr, "no first row: %s\n", sqlite3_errmsg(connection.sqlite()));
+        std::fprintf(stderr, "no first row: %s\n", sqlite3_errmsg(erpdb::sqliteHandle(connection)));
         std::exit(1);
     }
     return ms;

@@ -29,6 +29,7 @@
 #include "db/oracle/translator.h"
 #include "db/query.h"
 
+#include "db/sqlite/sqlite_catalog.h"
 #include "support/cpu_clock.h"
 #include "support/first_paint.h"
 #include "support/measure.h"

@@ -8,6 +8,7 @@
 #include "db/datetime.h"
 #include "db/erpdb.h"
 #include "db/oracle/translator.h"
+#include "db/sqlite/sqlite_catalog.h"
 
 #include "support/cpu_clock.h"
 
@@ -41,7 +42,8 @@ inline double sqliteMs(sqlite3 *db, const shipping::Statement &detail, bool ever
                       : value.isNumeric()                            ? erpdb::SqlType::Number
                                                                      : erpdb::SqlType::Text;
     const auto statement =
-        erpdb::oracle::translate(detail.text(), types, erpdb::oracle::SqliteCatalog(db))
+        erpdb::oracle::translate(detail.text(), types, erpdb::SqliteCatalog(db),
+                                 erpdb::EngineKind::Sqlite)
             .statements.front();
     const double start = bench::cpuMs();
     sqlite3_stmt *stmt = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine.h"
 #include "erpdb_export.h"
 #include "oracle/translator.h"
 #include "session.h"
@@ -12,8 +13,6 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
-
-struct sqlite3;
 
 namespace erpdb {
 
@@ -37,21 +36,24 @@ struct BoundValue {
 // Bound values by upper-case parameter name (":1" is "1").
 using ParamValues = std::map<std::string, BoundValue>;
 
-// The server side of one database session: an SQLite file opened as a
-// database user, with the Oracle built-ins and the server routines installed,
-// the session state, and the translations already made for it.
+// One database session: an engine connection (see engine.h) logged in as a
+// database user, the session state, and the translations already made for
+// it. Oracle statements are translated for the engine's dialect and run on
+// it.
 //
-// A database file is put in write-ahead-log mode when opened, so that readers
-// and one writer of several sessions (or processes) never wait for each
-// other; only writers wait, up to the busy timeout.
+// On a database file (the embedded engine) the file is put in
+// write-ahead-log mode when opened, so that readers and one writer of several
+// sessions (or processes) never wait for each other; only writers wait, up to
+// the busy timeout.
 //
 // Connections are shared: cursors keep theirs alive. Every live connection is
 // a valid handle for hosts (see handle()). A connection is used by one thread
 // at a time.
 class ERPDB_EXPORT Connection : public std::enable_shared_from_this<Connection> {
 public:
-    // Opens the file (which must exist) and logs in; raises OraError.
-    static std::shared_ptr<Connection> open(const std::string &path, const std::string &user,
+    // Opens the database a target names (a database file, which must exist)
+    // and logs in; raises OraError.
+    static std::shared_ptr<Connection> open(const std::string &target, const std::string &user,
                                             const std::string &password,
                                             int busyTimeoutMs = defaultBusyTimeoutMs);
     ~Connection();
@@ -70,10 +72,17 @@ public:
     int busyTimeout() const { return m_busyTimeoutMs; }
 
     Session &session() { return m_session; }
-    sqlite3 *sqlite() const { return m_db; }
+    // The engine the session runs on.
+    EngineConnection &engine() { return *m_engine; }
+    EngineKind kind() const { return m_engine->kind(); }
 
-    // The translation of a statement for parameters of these types; made once
-    // per text and types, then taken from the cache.
+    // Stops the statement running now, from any thread: it fails with
+    // ORA-01013.
+    void cancel() { m_engine->cancel(); }
+
+    // The translation of a statement for parameters of these types, in the
+    // engine's dialect; made once per text and types, then taken from the
+    // cache.
     std::shared_ptr<const oracle::Translation>
     translate(const std::string &oracleSql, const std::map<std::string, SqlType> &parameterTypes);
     std::size_t cachedTranslations() const { return m_cache.size(); }
@@ -90,22 +99,20 @@ public:
 
 private:
     Connection() = default;
-    void login(const std::string &path, const std::string &user, const std::string &password);
-    void useWriteAheadLog();
     void startStatement();
-    void runStatement(const oracle::SqliteStatement &statement, const ParamValues &params);
+    std::unique_ptr<EngineStatement> prepare(const oracle::TargetStatement &statement,
+                                             const ParamValues &params);
+    void runStatement(const oracle::TargetStatement &statement, const ParamValues &params);
     void runBlock(const oracle::Translation &translation, const ParamValues &params);
     void setRole(const oracle::Translation &translation);
 
     friend class Cursor;
-    sqlite3 *m_db = nullptr;
     const void *m_handle = nullptr;
     int m_busyTimeoutMs = defaultBusyTimeoutMs;
+    // Before the engine, which keeps a reference to it.
     Session m_session;
-    // What the translations of this connection know of its tables, kept
-    // between them.
-    std::unique_ptr<oracle::SqliteCatalog> m_catalog;
-    // By text and parameter types. Hashed: texts of one base statement share
+    std::unique_ptr<EngineConnection> m_engine;
+    // By target, text and parameter types. Hashed: texts of one base statement share
     // kilobytes of prefix, which an ordered map compares again at every step.
     std::unordered_map<std::string, std::shared_ptr<const oracle::Translation>> m_cache;
     StatementFaults m_faults;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine.h"
 #include "erpdb_export.h"
 #include "oracle/translator.h"
 #include "variant.h"
@@ -7,8 +8,6 @@
 #include <memory>
 #include <string_view>
 #include <vector>
-
-struct sqlite3_stmt;
 
 namespace erpdb {
 
@@ -44,12 +43,13 @@ public:
 private:
     friend class Connection;
     Cursor(std::shared_ptr<Connection> connection,
-           std::shared_ptr<const oracle::Translation> translation, sqlite3_stmt *statement);
+           std::shared_ptr<const oracle::Translation> translation,
+           std::unique_ptr<EngineStatement> statement);
     void checkColumn(int column) const;
 
     std::shared_ptr<Connection> m_connection;
     std::shared_ptr<const oracle::Translation> m_translation;
-    sqlite3_stmt *m_statement;
+    std::unique_ptr<EngineStatement> m_statement;
     int m_columnCount;
     bool m_done = false;
     // Rows left before an injected fault (StatementFaults); -1: none.

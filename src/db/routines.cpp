@@ -31,17 +31,4 @@ const std::deque<RoutineSpec> &allRoutines()
     return registry();
 }
 
-std::string sqliteFunctionName(std::string_view qualifiedName)
-{
-    std::string name;
-    name.reserve(qualifiedName.size() + 4);
-    for (char c : qualifiedName) {
-        if (c == '.')
-            name += "__";
-        else
-            name += c;
-    }
-    return name;
-}
-
 } // namespace erpdb

@@ -11,13 +11,13 @@
 #include <string_view>
 #include <vector>
 
-struct sqlite3;
-
 namespace erpdb {
+
+class EngineConnection;
 
 // What a server routine sees of the connection that calls it.
 struct CallContext {
-    sqlite3 *db;
+    EngineConnection &connection;
     Session &session;
 };
 
@@ -41,8 +41,5 @@ ERPDB_EXPORT void registerRoutine(RoutineSpec spec);
 ERPDB_EXPORT const RoutineSpec *findRoutine(std::string_view qualifiedName);
 // In order of registration; addresses stay valid as routines arrive.
 ERPDB_EXPORT const std::deque<RoutineSpec> &allRoutines();
-// The name under which a routine is registered as an SQLite function on
-// every connection: the qualified name with '.' replaced by "__".
-ERPDB_EXPORT std::string sqliteFunctionName(std::string_view qualifiedName);
 
 } // namespace erpdb

@@ -3,9 +3,10 @@
 #include "db/database_error.h"
 #include "db/datetime.h"
 #include "db/erpdb.h"
-#include "db/error_mapping.h"
 #include "db/ora_error.h"
 #include "db/routines.h"
+#include "db/sqlite/sqlite_engine.h"
+#include "db/sqlite/sqlite_errors.h"
 #include "db_fixture.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +31,12 @@ void registerTestRoutines()
                      [](CallContext &call, const std::vector<Variant> &args) {
                          call.session.packageState["TST.PKG_TESTE.VALOR"] = args[0];
                          return Variant();
+                     }});
+    // Cancels the statement that calls it, as another thread would.
+    registerRoutine({"TST.PKG_TESTE.CANCELA", 0, 0, false, SqlType::Number,
+                     [](CallContext &call, const std::vector<Variant> &) {
+                         call.connection.cancel();
+                         return Variant(1);
                      }});
 }
 
@@ -68,6 +75,21 @@ TEST_F(ConnectionTest, RoutinesRunInBlocksAndKeepTheirOracleErrors)
     }
     // The failed block left nothing behind.
     EXPECT_EQ(names(), (std::vector<std::string>{"Alcatra", "Picanha", ""}));
+}
+
+TEST_F(ConnectionTest, CancelFailsTheRunningStatementWithOra01013)
+{
+    const auto cursor = m_connection->openCursor("SELECT TST.PKG_TESTE.CANCELA FROM ITEM");
+    try {
+        while (cursor->next()) {
+        }
+        FAIL() << "the statement was not cancelled";
+    } catch (const OraError &e) {
+        EXPECT_EQ(e.code(), 1013) << e.what();
+    }
+    EXPECT_FALSE(cursor->next());
+    // The session goes on with the next statement.
+    EXPECT_EQ(names().size(), 3u);
 }
 
 TEST_F(ConnectionTest, TranslationsAreCachedByTextAndParameterTypes)
@@ -123,7 +145,7 @@ TEST_F(ConnectionTest, TranslationsSeeSchemaChangesMadeMeanwhile)
     EXPECT_EQ(m_connection->translate("SELECT X FROM NOVA", {})->columns[0].type, SqlType::Date);
 
     // A temporary table of the connection itself hides the file's table.
-    run(m_connection->sqlite(), "CREATE TEMP TABLE NOVA (X NUMBER)");
+    run(sqliteHandle(*m_connection), "CREATE TEMP TABLE NOVA (X NUMBER)");
     EXPECT_EQ(m_connection->translate("SELECT X FROM NOVA WHERE 1 = 1", {})->columns[0].type,
               SqlType::Number);
 
@@ -141,7 +163,8 @@ TEST_F(ConnectionTest, SetRoleGoesToTheServerSideAndIsNeverCached)
         << "no server side: no role";
     std::string role, password;
     ServerHooks hooks;
-    hooks.setRole = [&](sqlite3 *, Session &session, const std::string &r, const std::string &p) {
+    hooks.setRole = [&](EngineConnection &, Session &session, const std::string &r,
+                        const std::string &p) {
         role = r;
         password = p;
         session.enabledRoles.insert(r);

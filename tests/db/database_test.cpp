@@ -147,7 +147,8 @@ TEST_F(AttachTest, MissingFileOrLoginIsAnOracleError)
         EXPECT_EQ(e.code(), 12154);
     }
     ServerHooks hooks;
-    hooks.authenticate = [](sqlite3 *, const std::string &user, const std::string &password) {
+    hooks.authenticate = [](EngineConnection &, const std::string &user,
+                            const std::string &password) {
         if (user != "ana" || password != "secret")
             throw OraError(1017, "invalid username/password; logon denied");
     };

@@ -5,6 +5,7 @@
 #include "db/cursor.h"
 #include "db/database.h"
 #include "db/ora_error.h"
+#include "db/sqlite/sqlite_engine.h"
 #include "db_fixture.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,7 @@ namespace {
 std::string journalMode(Connection &connection)
 {
     sqlite3_stmt *statement = nullptr;
-    sqlite3_prepare_v2(connection.sqlite(), "PRAGMA journal_mode", -1, &statement, nullptr);
+    sqlite3_prepare_v2(sqliteHandle(connection), "PRAGMA journal_mode", -1, &statement, nullptr);
     std::string mode;
     if (sqlite3_step(statement) == SQLITE_ROW)
         mode = reinterpret_cast<const char *>(sqlite3_column_text(statement, 0));
@@ -64,7 +65,7 @@ TEST_F(SharedFileTest, AWriterThatOutwaitsItsTimeoutGetsTheDatabaseBusyError)
 {
     const auto holder = Connection::open(m_file.path(), "tester", "");
     const auto writer = Connection::open(m_file.path(), "tester", "", 50);
-    ASSERT_EQ(sqlite3_exec(holder->sqlite(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr),
+    ASSERT_EQ(sqlite3_exec(sqliteHandle(*holder), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr),
               SQLITE_OK);
     try {
         writer->execute("DELETE FROM ITEM WHERE CODIGO = 3");
@@ -76,7 +77,7 @@ TEST_F(SharedFileTest, AWriterThatOutwaitsItsTimeoutGetsTheDatabaseBusyError)
     }
     EXPECT_EQ(count(*writer), 3) << "readers still read";
 
-    sqlite3_exec(holder->sqlite(), "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_exec(sqliteHandle(*holder), "COMMIT", nullptr, nullptr, nullptr);
     writer->execute("DELETE FROM ITEM WHERE CODIGO = 3");
     EXPECT_EQ(count(*holder), 2);
 }

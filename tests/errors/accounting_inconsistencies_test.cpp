@@ -22,6 +22,7 @@
 #include "db/connection.h"
 #include "db/cursor.h"
 #include "db/query.h"
+#include "db/sqlite/sqlite_engine.h"
 
 #include <QDate>
 #include <QHeaderView>
@@ -79,7 +80,8 @@ protected:
     void execRaw(const char *sql)
     {
         char *error = nullptr;
-        if (sqlite3_exec(connection().sqlite(), sql, nullptr, nullptr, &error) != SQLITE_OK) {
+        if (sqlite3_exec(erpdb::sqliteHandle(connection()), sql, nullptr, nullptr, &error)
+            != SQLITE_OK) {
             const std::string text = error;
             sqlite3_free(error);
             throw std::runtime_error(text);

@@ -2,6 +2,7 @@
 
 #include "db/erp/schema.h"
 #include "db/erp/users.h"
+#include "db/sqlite/sqlite_engine.h"
 
 #include <sqlite3.h>
 
@@ -55,7 +56,7 @@ EmptyErp::~EmptyErp()
 
 void EmptyErp::isolated(const std::function<void()> &work)
 {
-    sqlite3 *db = m_connection->sqlite();
+    sqlite3 *db = erpdb::sqliteHandle(*m_connection);
     run(db, "SAVEPOINT fuzz_input");
     try {
         work();

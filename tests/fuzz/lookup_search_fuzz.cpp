@@ -18,6 +18,7 @@
 #include "db/database_error.h"
 #include "db/ora_error.h"
 #include "db/query.h"
+#include "db/sqlite/sqlite_engine.h"
 
 #include <sqlite3.h>
 
@@ -52,7 +53,8 @@ public:
     Lookup()
     {
         EmptyErp &erp = EmptyErp::instance();
-        if (sqlite3_exec(erp.connection().sqlite(), rows, nullptr, nullptr, nullptr) != SQLITE_OK)
+        if (sqlite3_exec(erpdb::sqliteHandle(erp.connection()), rows, nullptr, nullptr, nullptr)
+            != SQLITE_OK)
             std::abort();
         m_database.attachHandle(erp.connection().handle());
     }

@@ -24,6 +24,7 @@
 #include "db/database.h"
 #include "db/database_error.h"
 #include "db/query.h"
+#include "db/sqlite/sqlite_engine.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -255,7 +256,7 @@ TEST_F(LibraryTest, AnAccountingErrorThatCannotBeRecordedEndsInThePlainErrorBox)
 {
     library::DBSync(m_host);
     char *error = nullptr;
-    ASSERT_EQ(sqlite3_exec(erpdb::Connection::resolveHandle(m_host)->sqlite(),
+    ASSERT_EQ(sqlite3_exec(erpdb::sqliteHandle(*erpdb::Connection::resolveHandle(m_host)),
                            R"(CREATE TEMP TRIGGER refuse_records BEFORE INSERT
                               ON "KELDA_FIS.INCONSISTENCIA_CONTABILIZACAO"
                               BEGIN SELECT RAISE(ABORT, 'gravação recusada'); END;)",

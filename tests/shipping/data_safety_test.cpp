@@ -22,6 +22,7 @@
 #include "db/connection.h"
 #include "db/database.h"
 #include "db/query.h"
+#include "db/sqlite/sqlite_engine.h"
 
 #include <QCheckBox>
 #include <QDateTimeEdit>
@@ -100,7 +101,8 @@ std::map<std::string, TableDigest> digestOf(const std::string &path)
 // Every row written on a connection: "database.table".
 class WriteWatch {
 public:
-    explicit WriteWatch(erpdb_conn *host) : m_db(erpdb::Connection::resolveHandle(host)->sqlite())
+    explicit WriteWatch(erpdb_conn *host)
+        : m_db(erpdb::sqliteHandle(*erpdb::Connection::resolveHandle(host)))
     {
         sqlite3_update_hook(m_db, &WriteWatch::written, this);
     }

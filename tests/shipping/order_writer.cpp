@@ -13,6 +13,7 @@
 #include "db/connection.h"
 #include "db/cursor.h"
 #include "db/erp/demo_settings.h"
+#include "db/sqlite/sqlite_engine.h"
 
 #include <sqlite3.h>
 
@@ -131,7 +132,7 @@ int main(int argc, char **argv)
         connection->execute("INSERT INTO kelda.kelda_session (name, c_value, n_value) VALUES "
                             "('*BDE*LANGUAGE', '2', 1)");
 
-        sqlite3 *db = connection->sqlite();
+        sqlite3 *db = erpdb::sqliteHandle(*connection);
         for (long long n = 1; !inputClosed(); ++n) {
             exec(db, "BEGIN IMMEDIATE");
             try {

@@ -2,8 +2,9 @@
 #include "command.h"
 
 #include "db/erp/demo_data.h"
-#include "db/error_mapping.h"
 #include "db/oracle/translator.h"
+#include "db/sqlite/sqlite_catalog.h"
+#include "db/sqlite/sqlite_errors.h"
 
 #include <sqlite3.h>
 
@@ -83,8 +84,9 @@ int run(const std::vector<std::string> &args)
             throw oraErrorFromSqlite(rc, "");
         if (file.empty())
             erp::createSchema(db.get());
-        const oracle::SqliteCatalog catalog(db.get());
-        const oracle::Translation translation = oracle::translate(statement, types, catalog);
+        const SqliteCatalog catalog(db.get());
+        const oracle::Translation translation =
+            oracle::translate(statement, types, catalog, EngineKind::Sqlite);
         if (translation.kind == oracle::Translation::Kind::SetRole) {
             // The password is not shown.
             std::printf("-- SET ROLE %s\n", translation.role.c_str());

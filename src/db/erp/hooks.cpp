@@ -2,6 +2,7 @@
 #include "db/erp/schema_internal.h"
 #include "db/erp/users.h"
 #include "db/server_hooks.h"
+#include "db/sqlite/sqlite_engine.h"
 
 namespace erpdb::erp {
 
@@ -9,13 +10,16 @@ namespace {
 
 const bool installed = [] {
     ServerHooks hooks;
-    hooks.authenticate = [](sqlite3 *db, const std::string &user, const std::string &password) {
-        checkLogin(db, user, password);
+    hooks.authenticate = [](EngineConnection &engine, const std::string &user,
+                            const std::string &password) {
+        checkLogin(sqliteHandle(engine), user, password);
     };
-    hooks.prepareConnection = [](sqlite3 *db, Session &) { createSessionTables(db); };
-    hooks.setRole = [](sqlite3 *db, Session &session, const std::string &role,
+    hooks.prepareConnection = [](EngineConnection &engine, Session &) {
+        createSessionTables(sqliteHandle(engine));
+    };
+    hooks.setRole = [](EngineConnection &engine, Session &session, const std::string &role,
                        const std::string &password) {
-        checkRole(db, session.user, role, password);
+        checkRole(sqliteHandle(engine), session.user, role, password);
         session.enabledRoles.insert(upperAscii(role));
     };
     installServerHooks(std::move(hooks));

@@ -8,6 +8,7 @@
 // them.
 #include "db/erp/routine_support.h"
 #include "db/erp/sqlite_util.h"
+#include "db/sqlite/sqlite_engine.h"
 
 #include <string>
 #include <vector>
@@ -71,7 +72,8 @@ Variant gravaInconsistencia(CallContext &context, const std::vector<Variant> &)
 {
     const auto list = pending(context.session);
     recursiveSql([&] {
-        Statement insert(context.db, R"(INSERT INTO "KELDA_FIS.INCONSISTENCIA_CONTABILIZACAO"
+        Statement insert(sqliteHandle(context.connection),
+                         R"(INSERT INTO "KELDA_FIS.INCONSISTENCIA_CONTABILIZACAO"
  (CODIGO_EMPRESA, DATA, CHAVE, ESPECIE, DOCUMENTO, DESCRICAO_ERRO)
  VALUES (?1, ?2, ?3, ?4, ?5, ?6))");
         for (const auto &item : list) {
@@ -104,7 +106,7 @@ Variant contabilizaPedido(CallContext &context, const std::vector<Variant> &args
     const std::string orderText = order.toString();
     std::vector<Inconsistency> list;
     recursiveSql([&] {
-        Statement head(context.db, R"(SELECT CODIGO_EMPRESA,
+        Statement head(sqliteHandle(context.connection), R"(SELECT CODIGO_EMPRESA,
        SUBSTR(COALESCE(DATA_FATURAMENTO, DATA_EMISSAO), 1, 10) || ' 00:00:00'
   FROM "KELDA_VEN.PEDIDO" WHERE SEQUENCIAL_PEDIDO = ?1)");
         head.bind(1, order);
@@ -112,7 +114,7 @@ Variant contabilizaPedido(CallContext &context, const std::vector<Variant> &args
             throw OraError(20001, "Pedido " + orderText + " não encontrado.");
         const std::int64_t company = head.integer(0);
         const std::string date = head.text(1);
-        Statement items(context.db, R"(SELECT P.CODIGO_PRODUTO, P.DESCRICAO
+        Statement items(sqliteHandle(context.connection), R"(SELECT P.CODIGO_PRODUTO, P.DESCRICAO
   FROM "KELDA_VEN.ITEM_PEDIDO" I
   JOIN "KELDA_VEN.PRODUTO" P ON P.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO
  WHERE I.SEQUENCIAL_PEDIDO = ?1

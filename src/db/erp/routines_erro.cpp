@@ -2,6 +2,7 @@
 // Portuguese message.
 #include "db/erp/routine_support.h"
 #include "db/erp/sqlite_util.h"
+#include "db/sqlite/sqlite_engine.h"
 
 #include <cctype>
 #include <optional>
@@ -67,7 +68,7 @@ Variant mensagemErro(CallContext &context, const std::vector<Variant> &args)
         return Variant(own.empty() ? text : own);
     }
     return recursiveSql([&] {
-        Statement query(context.db,
+        Statement query(sqliteHandle(context.connection),
                         R"(SELECT MENSAGEM FROM "KELDA.MENSAGEM_ERRO" WHERE CODIGO_ERRO = ?1)");
         query.bind(1, static_cast<std::int64_t>(ora->code));
         return query.step() ? Variant(query.text(0)) : Variant(text);

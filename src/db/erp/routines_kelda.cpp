@@ -2,6 +2,7 @@
 // and KELDA.PERMISSAO_EMPRESA.
 #include "db/erp/routine_support.h"
 #include "db/erp/sqlite_util.h"
+#include "db/sqlite/sqlite_engine.h"
 
 #include <cmath>
 
@@ -50,7 +51,8 @@ Variant permissaoEmpresa(CallContext &context, const std::vector<Variant> &args)
     if (company.isNull())
         return Variant(0);
     return recursiveSql([&] {
-        Statement query(context.db, R"(SELECT 1 FROM "KELDA.PERMISSAO_USUARIO_EMPRESA"
+        Statement query(sqliteHandle(context.connection),
+                        R"(SELECT 1 FROM "KELDA.PERMISSAO_USUARIO_EMPRESA"
  WHERE USERNAME = ?1 AND CODIGO_EMPRESA = ?2)");
         query.bind(1, context.session.user).bind(2, company);
         return Variant(query.step() ? 1 : 0);

@@ -9,6 +9,7 @@
 // A NULL code gives NULL.
 #include "db/erp/routine_support.h"
 #include "db/erp/sqlite_util.h"
+#include "db/sqlite/sqlite_engine.h"
 
 #include <cctype>
 
@@ -58,7 +59,7 @@ Variant reformata(CallContext &context, const std::vector<Variant> &args)
         return Variant::null();
     const std::string code = raw.toString();
     const std::string rule = recursiveSql([&] {
-        Statement query(context.db, R"(SELECT FORMATO_RASTREABILIDADE
+        Statement query(sqliteHandle(context.connection), R"(SELECT FORMATO_RASTREABILIDADE
   FROM "KELDA_PCP.PARAMETROS" WHERE CODIGO_EMPRESA = ?1)");
         query.bind(1, company);
         return query.step() ? query.text(0) : std::string();

@@ -60,7 +60,7 @@ std::string Emitter::parameter(const std::string &name)
     std::size_t index = static_cast<std::size_t>(it - params.begin());
     if (it == params.end())
         params.push_back(name);
-    return "?" + std::to_string(index + 1);
+    return m_target.parameter(index);
 }
 
 std::string Emitter::source(const FromItem &item)
@@ -69,7 +69,7 @@ std::string Emitter::source(const FromItem &item)
         return "(" + query(*item.view, false) + ") AS " + quoteIdentifier(item.emittedName);
     if (item.dual)
         return "(SELECT 'X' AS \"DUMMY\") AS " + quoteIdentifier(item.emittedName);
-    return quoteIdentifier(item.qualifiedName()) + " AS " + quoteIdentifier(item.emittedName);
+    return m_target.table(item) + " AS " + quoteIdentifier(item.emittedName);
 }
 
 std::string Emitter::fromClause(const SelectQuery &q, std::vector<const Expr *> &where)
@@ -193,7 +193,7 @@ std::string Emitter::query(const SelectQuery &q, bool top)
         // binary noise reaches the caller.
         if (top && e.type == SqlType::Number
             && (e.kind == Expr::Kind::Binary || e.kind == Expr::Kind::Unary))
-            v = "ora_num(" + v + ")";
+            v = m_target.roundNumber(v);
         out += (firstItem ? "" : ", ") + v + " AS " + quoteIdentifier(q.columns[column].name);
         firstItem = false;
         ++column;
@@ -228,16 +228,16 @@ std::string Emitter::query(const SelectQuery &q, bool top)
     return out;
 }
 
-SqliteStatement Emitter::dml(const Statement &stmt)
+TargetStatement Emitter::dml(const Statement &stmt)
 {
-    SqliteStatement out;
+    TargetStatement out;
     m_parameters = &out.parameters;
     using K = Statement::Kind;
     switch (stmt.kind) {
     case K::Select: out.sql = query(*stmt.select, true); break;
     case K::Insert: {
         const FromItem &t = stmt.target;
-        out.sql = "INSERT INTO " + quoteIdentifier(t.qualifiedName());
+        out.sql = "INSERT INTO " + m_target.table(t);
         std::vector<SqlType> types;
         if (!stmt.insertColumns.empty()) {
             out.sql += " (";
@@ -264,8 +264,7 @@ SqliteStatement Emitter::dml(const Statement &stmt)
     }
     case K::Update: {
         const FromItem &t = stmt.scopeItems[0];
-        out.sql = "UPDATE " + quoteIdentifier(t.qualifiedName()) + " AS "
-                  + quoteIdentifier(t.emittedName) + " SET ";
+        out.sql = "UPDATE " + m_target.table(t) + " AS " + quoteIdentifier(t.emittedName) + " SET ";
         for (std::size_t i = 0; i < stmt.assignments.size(); ++i) {
             const auto &[column, expr] = stmt.assignments[i];
             SqlType type = SqlType::Unknown;
@@ -280,8 +279,7 @@ SqliteStatement Emitter::dml(const Statement &stmt)
     }
     case K::Delete: {
         const FromItem &t = stmt.scopeItems[0];
-        out.sql = "DELETE FROM " + quoteIdentifier(t.qualifiedName()) + " AS "
-                  + quoteIdentifier(t.emittedName);
+        out.sql = "DELETE FROM " + m_target.table(t) + " AS " + quoteIdentifier(t.emittedName);
         if (stmt.where)
             out.sql += " WHERE " + condition(*stmt.where);
         break;

@@ -2,6 +2,7 @@
 
 #include "ast/statement.h"
 #include "db/oracle/translator.h"
+#include "target.h"
 
 #include <set>
 #include <string>
@@ -10,11 +11,12 @@
 
 namespace erpdb::oracle {
 
-// Writes the SQLite text of a resolved statement, applying Oracle's implicit
-// conversions, NULL rules and outer joins on the way.
+// Writes a resolved statement in a target's SQL, applying Oracle's implicit
+// conversions, NULL rules and outer joins on the way; what the target writes
+// its own way comes from its rules.
 class Emitter {
 public:
-    explicit Emitter(std::string_view sql) : m_sql(sql) {}
+    Emitter(std::string_view sql, const TargetRules &target) : m_sql(sql), m_target(target) {}
 
     Translation translate(const Statement &stmt);
 
@@ -26,7 +28,7 @@ public:
     [[noreturn]] void fail(int code, const std::string &text, std::size_t at) const;
 
 private:
-    SqliteStatement dml(const Statement &stmt);
+    TargetStatement dml(const Statement &stmt);
     std::string source(const FromItem &item);
     std::string fromClause(const SelectQuery &q, std::vector<const Expr *> &where);
     std::string concat(const Expr &e);
@@ -40,6 +42,7 @@ private:
     void checkGrouping(const SelectQuery &q);
 
     std::string_view m_sql;
+    const TargetRules &m_target;
     std::vector<std::string> *m_parameters = nullptr;
 };
 

@@ -17,24 +17,6 @@ bool isEmptyText(const Expr &e)
     return e.kind == Expr::Kind::Null || (e.kind == Expr::Kind::StringLiteral && e.text.empty());
 }
 
-// A LIKE pattern as a GLOB pattern, so that SQLite compares case-sensitively
-// (as Oracle does) and can still use an index for a fixed prefix.
-std::string likeToGlob(const std::string &pattern)
-{
-    std::string out;
-    for (char c : pattern) {
-        switch (c) {
-        case '%': out += '*'; break;
-        case '_': out += '?'; break;
-        case '*': out += "[*]"; break;
-        case '?': out += "[?]"; break;
-        case '[': out += "[[]"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
 } // namespace
 
 std::string Emitter::as(const Expr &e, SqlType to)
@@ -52,9 +34,9 @@ std::string Emitter::as(const Expr &e, SqlType to)
             if (e.kind == Expr::Kind::NumberLiteral)
                 if (auto v = parseOracleNumber(e.text))
                     return quoteText(formatOracleNumber(*v));
-            return "ora_num_text(" + value(e) + ")";
+            return m_target.numberToText(value(e));
         }
-        return "ora_date_text(" + value(e) + ")";
+        return m_target.dateToText(value(e));
     }
     if (to == SqlType::Number) {
         if (from == SqlType::Date)
@@ -62,12 +44,12 @@ std::string Emitter::as(const Expr &e, SqlType to)
         if (e.kind == Expr::Kind::StringLiteral)
             if (auto v = parseOracleNumber(e.text))
                 return formatSqlNumber(*v);
-        return "ora_to_number(" + value(e) + ")";
+        return m_target.textToNumber(value(e));
     }
     // to == Date
     if (from == SqlType::Number)
         fail(932, "inconsistent datatypes: expected DATE got NUMBER", e.offset);
-    return "ora_to_date(" + value(e) + ")";
+    return m_target.textToDate(value(e));
 }
 
 std::string Emitter::value(const Expr &e)
@@ -78,11 +60,11 @@ std::string Emitter::value(const Expr &e)
     case K::NumberLiteral: return e.text;
     case K::Null: return "NULL";
     case K::Parameter: return parameter(e.text);
-    case K::SysDate: return "ora_sysdate()";
-    case K::User: return "ora_user()";
+    case K::SysDate: return m_target.sysdate;
+    case K::User: return m_target.user;
     case K::Column:
         if (e.binding.rowid)
-            return quoteIdentifier(e.binding.item->emittedName) + ".rowid";
+            return m_target.rowid(quoteIdentifier(e.binding.item->emittedName));
         return quoteIdentifier(e.binding.item->emittedName) + "."
                + quoteIdentifier(e.binding.column);
     case K::Unary:
@@ -139,20 +121,20 @@ std::string Emitter::arithmetic(const Expr &e)
     if (e.type == SqlType::Date) {
         if (r.type == SqlType::Date) {
             std::string days = as(l, SqlType::Number);
-            return "ora_date_add(" + value(r) + ", " + days + ")";
+            return m_target.dateAdd(value(r), days);
         }
         std::string date = value(l);
         std::string n = as(r, SqlType::Number);
-        return "ora_date_add(" + date + ", " + (e.op == "-" ? "-(" + n + ")" : n) + ")";
+        return m_target.dateAdd(date, e.op == "-" ? "-(" + n + ")" : n);
     }
     if (l.type == SqlType::Date && r.type == SqlType::Date) {
         std::string a = value(l);
-        return "ora_days_between(" + a + ", " + value(r) + ")";
+        return m_target.daysBetween(a, value(r));
     }
     std::string a = as(l, SqlType::Number);
     std::string b = as(r, SqlType::Number);
     if (e.op == "/")
-        return "ora_div(" + a + ", " + b + ")";
+        return m_target.divide(a, b);
     return "(" + a + " " + e.op + " " + b + ")";
 }
 
@@ -211,11 +193,11 @@ std::string Emitter::condition(const Expr &e)
         const Expr &pattern = *e.args[1];
         std::string test;
         if (e.args.size() == 2 && pattern.kind == K::StringLiteral && !pattern.text.empty())
-            test = subject + " GLOB " + quoteText(likeToGlob(pattern.text));
+            test = m_target.likeLiteral(subject, pattern.text);
         else {
             std::string p = as(pattern, SqlType::Text);
-            test = "ora_like(" + subject + ", " + p
-                   + (e.args.size() == 3 ? ", " + as(*e.args[2], SqlType::Text) : "") + ")";
+            test =
+                m_target.like(subject, p, e.args.size() == 3 ? as(*e.args[2], SqlType::Text) : "");
         }
         return e.negated ? "(NOT " + test + ")" : "(" + test + ")";
     }
@@ -261,12 +243,12 @@ std::string Emitter::caseExpr(const Expr &e)
 std::string Emitter::call(const Expr &e)
 {
     if (e.routine) {
-        std::string out = sqliteFunctionName(e.routine->name) + "(";
+        std::string arguments;
         for (std::size_t i = 0; i < e.args.size(); ++i)
-            out += (i ? ", " : "") + value(*e.args[i]);
-        return out + ")";
+            arguments += (i ? ", " : "") + value(*e.args[i]);
+        return m_target.routineCall(e.routine->name, arguments);
     }
-    std::string out = e.function->emit(*this, e);
+    std::string out = m_target.functions[functionIndex(*e.function)](*this, e);
     if (e.over) {
         out += " OVER (";
         if (!e.over->partitionBy.empty()) {
@@ -294,8 +276,7 @@ std::string Emitter::scalarSubquery(const Expr &e)
     if (q.aggregate && !q.having)
         return "(" + inner + ")"; // always exactly one row
     // More than one row is ORA-01427, as in Oracle; none gives NULL.
-    std::string column = quoteIdentifier(q.columns[0].name);
-    return "(SELECT ora_single_row(COUNT(*), MIN(" + column + ")) FROM (" + inner + " LIMIT 2))";
+    return m_target.singleRow(inner, quoteIdentifier(q.columns[0].name));
 }
 
 } // namespace erpdb::oracle

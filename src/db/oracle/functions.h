@@ -2,14 +2,18 @@
 
 #include "ast/expression.h"
 
+#include <cstddef>
+#include <initializer_list>
+#include <optional>
 #include <string>
 
 namespace erpdb::oracle {
 
 class Emitter;
 
-// An Oracle built-in as the translator knows it: how many arguments it
-// takes, the type of its result and the SQLite text it becomes.
+// An Oracle built-in as the translator's front end knows it: how many
+// arguments it takes and the type of its result. How it is written in SQL is
+// each target's (target.h).
 struct FunctionRule {
     enum class Kind { Scalar, Aggregate, Analytic };
     const char *name;
@@ -17,10 +21,27 @@ struct FunctionRule {
     int maxArgs;
     Kind kind;
     SqlType (*type)(const Expr &call);
-    std::string (*emit)(Emitter &emitter, const Expr &call);
 };
 
 // nullptr when Oracle has no such built-in in the supported subset.
 const FunctionRule *findFunction(const std::string &upperName);
+// Every rule, and a rule's position among them (its row in a target's
+// function table).
+const FunctionRule *functionRules();
+std::size_t functionCount();
+std::size_t functionIndex(const FunctionRule &rule);
+
+// Helpers of the targets' emits.
+
+// The call's arguments, each converted to the type at its position (NUMBER
+// past the end of the list), separated by commas.
+std::string callArguments(Emitter &em, const Expr &call, std::initializer_list<SqlType> types);
+// fn(arguments).
+std::string plainCall(const char *fn, Emitter &em, const Expr &call,
+                      std::initializer_list<SqlType> types);
+bool isLiteral(const Expr &e);
+// Whether two literals match as DECODE compares them (in the type of the
+// first search value); nothing when only the database can tell.
+std::optional<bool> literalsMatch(const Expr &a, const Expr &b, SqlType common);
 
 } // namespace erpdb::oracle

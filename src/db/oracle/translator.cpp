@@ -7,13 +7,14 @@
 namespace erpdb::oracle {
 
 Translation translate(std::string_view oracleSql,
-                      const std::map<std::string, SqlType> &parameterTypes, const Catalog &catalog)
+                      const std::map<std::string, SqlType> &parameterTypes, const Catalog &catalog,
+                      EngineKind target)
 {
     Parser parser(oracleSql);
     StatementPtr stmt = parser.parseStatement();
     Resolver resolver(oracleSql, parameterTypes, catalog);
     resolver.resolveStatement(*stmt);
-    Emitter emitter(oracleSql);
+    Emitter emitter(oracleSql, targetRules(target));
     return emitter.translate(*stmt);
 }
 

@@ -2,6 +2,7 @@
 
 #include "db/erp/demo_data.h"
 #include "db/server_hooks.h"
+#include "db/sqlite/sqlite_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -9,19 +10,29 @@
 
 namespace erpdb::erp::test {
 
-ErpDatabase::ErpDatabase(const std::string &user)
+std::shared_ptr<Connection> openWithoutLogin(const std::string &target, const std::string &user)
 {
-    if (sqlite3_open(":memory:", &m_db) != SQLITE_OK)
-        throw std::runtime_error("cannot open an in-memory database");
-    m_session.user = user;
-    createSchema(m_db);
-    serverHooks().prepareConnection(m_db, m_session);
+    const ServerHooks saved = serverHooks();
+    ServerHooks withoutLogin = saved;
+    withoutLogin.authenticate = nullptr;
+    installServerHooks(withoutLogin);
+    try {
+        auto connection = Connection::open(target, user, "");
+        installServerHooks(saved);
+        return connection;
+    } catch (...) {
+        installServerHooks(saved);
+        throw;
+    }
 }
 
-ErpDatabase::~ErpDatabase()
+ErpDatabase::ErpDatabase(const std::string &user)
+    : m_connection(openWithoutLogin(":memory:", user)), m_db(sqliteHandle(*m_connection))
 {
-    sqlite3_close(m_db);
+    createSchema(m_db);
 }
+
+ErpDatabase::~ErpDatabase() = default;
 
 void ErpDatabase::exec(const std::string &sql)
 {
@@ -60,7 +71,7 @@ Variant ErpDatabase::call(const std::string &routine, const std::vector<Variant>
     const RoutineSpec *spec = findRoutine(routine);
     if (!spec)
         throw std::runtime_error("no routine " + routine);
-    CallContext context{m_db, m_session};
+    CallContext context{m_connection->engine(), m_connection->session()};
     return spec->body(context, args);
 }
 

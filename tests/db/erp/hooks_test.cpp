@@ -4,6 +4,7 @@
 #include "db/erp/users.h"
 #include "db/ora_error.h"
 #include "db/server_hooks.h"
+#include "db/sqlite/sqlite_engine.h"
 
 #include "support/temp_path.h"
 
@@ -46,7 +47,7 @@ TEST(ServerHooks, LoginChecksTheStoredHash)
         {"unknown user fails alike", "NINGUEM", "Carne#Boa1", 1017},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(oraCode([&] { authenticate(erp.db(), c.user, c.password); }), c.expected)
+        EXPECT_EQ(oraCode([&] { authenticate(erp.engine(), c.user, c.password); }), c.expected)
             << c.name;
 }
 
@@ -58,7 +59,7 @@ TEST(ServerHooks, SetRoleNeedsTheGrantAndThePassword)
     const auto &setRole = serverHooks().setRole;
 
     try {
-        setRole(erp.db(), erp.session(), "KELDA_USER", "ERRADA");
+        setRole(erp.engine(), erp.session(), "KELDA_USER", "ERRADA");
         FAIL() << "a wrong role password was accepted";
     } catch (const OraError &e) {
         EXPECT_EQ(e.code(), 1979);
@@ -66,14 +67,14 @@ TEST(ServerHooks, SetRoleNeedsTheGrantAndThePassword)
     }
     EXPECT_TRUE(erp.session().enabledRoles.empty());
 
-    setRole(erp.db(), erp.session(), "kelda_user", "SEGREDO123");
+    setRole(erp.engine(), erp.session(), "kelda_user", "SEGREDO123");
     EXPECT_EQ(erp.session().enabledRoles, std::set<std::string>{"KELDA_USER"});
 
     ErpDatabase other("CONVIDADO");
-    EXPECT_EQ(oraCode([&] { setRole(erp.db(), other.session(), "KELDA_USER", "SEGREDO123"); }),
+    EXPECT_EQ(oraCode([&] { setRole(erp.engine(), other.session(), "KELDA_USER", "SEGREDO123"); }),
               1924)
         << "the role is not granted to that user";
-    EXPECT_EQ(oraCode([&] { setRole(erp.db(), erp.session(), "DBA", "x"); }), 1924);
+    EXPECT_EQ(oraCode([&] { setRole(erp.engine(), erp.session(), "DBA", "x"); }), 1924);
 }
 
 TEST(ServerHooks, SessionTablesArePrivateToTheConnection)
@@ -86,11 +87,14 @@ TEST(ServerHooks, SessionTablesArePrivateToTheConnection)
         createSchema(db);
         sqlite3_close(db);
     }
-    OpenFile host(path), other(path);
-    Session hostSession, otherSession;
-    serverHooks().prepareConnection(host.db(), hostSession);
-    serverHooks().prepareConnection(other.db(), otherSession);
-    serverHooks().prepareConnection(host.db(), hostSession); // a second time is harmless
+    // Opening prepares the session tables; a second time is harmless.
+    const auto hostConnection = openWithoutLogin(path, "GERENTE");
+    const auto otherConnection = openWithoutLogin(path, "VENDEDOR");
+    serverHooks().prepareConnection(hostConnection->engine(), hostConnection->session());
+    struct Handle {
+        sqlite3 *raw;
+        sqlite3 *db() const { return raw; }
+    } host{sqliteHandle(*hostConnection)}, other{sqliteHandle(*otherConnection)};
 
     sqlite3_exec(host.db(), R"(INSERT INTO "KELDA.KELDA_SESSION" (NAME, C_VALUE, N_VALUE)
                                VALUES ('*BDE*LANGUAGE', '3', 1))",

@@ -1,20 +1,21 @@
 #pragma once
 
-#include "db/oracle/translator.h"
+#include "db/connection.h"
 #include "db/session.h"
 #include "db/variant.h"
 
 #include <sqlite3.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace erpdb::erp::test {
 
-// Runs Oracle statements on an ERP database file the way a connection of the
-// database layer does: the dialect's translation, its built-ins, the server
-// routines as SQL functions and the session-private tables.
+// Runs Oracle statements on an ERP database file through a connection of the
+// database layer, as the user (without a password check), and collects the
+// rows.
 class OracleRunner {
 public:
     OracleRunner(const std::string &path, const std::string &user);
@@ -33,12 +34,12 @@ public:
     // (numbers, texts, dates as DateTime).
     Result run(const std::string &oracleSql, const std::map<std::string, Variant> &params = {});
 
-    sqlite3 *db() const { return m_db; }
-    Session &session() { return m_session; }
+    // The file's SQLite handle, for plans and timings of SQLite alone.
+    sqlite3 *db() const;
+    Session &session() { return m_connection->session(); }
 
 private:
-    sqlite3 *m_db = nullptr;
-    Session m_session;
+    std::shared_ptr<Connection> m_connection;
 };
 
 } // namespace erpdb::erp::test

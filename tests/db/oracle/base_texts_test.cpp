@@ -2,10 +2,11 @@
 // report appends, translated and run on the ERP schema with demo rows.
 #include "db/datetime.h"
 #include "db/display_format.h"
+#include "db/erp/demo_settings.h"
 #include "db/ora_error.h"
 #include "shipping/run_assembly.h"
 #include "support/demo_database.h"
-#include "support/test_executor.h"
+#include "support/oracle_session.h"
 
 #include <gtest/gtest.h>
 
@@ -107,12 +108,12 @@ class BaseTexts : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_db = std::make_unique<TestDatabase>(demoDatabasePath());
-        m_db->session.user = "GERENTE";
-        m_db->session.nlsDateFormat = "DD/MM/YYYY"; // as KELDA.SET_NLS_PARAMETERS leaves it
+        m_db = std::make_unique<OracleSession>(Connection::open(
+            demoDatabasePath(), erp::demo::managerUser, erp::demo::managerPassword));
+        m_db->session().nlsDateFormat = "DD/MM/YYYY"; // as KELDA.SET_NLS_PARAMETERS leaves it
     }
 
-    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<OracleSession> m_db;
 };
 
 TEST_F(BaseTexts, RunWithEveryFilterLineAndTail)
@@ -141,10 +142,10 @@ TEST_F(BaseTexts, SlaughterSummaryColumns)
 {
     const auto p = plan(allDates(baseTexts[0]));
     EXPECT_FALSE(m_db->run(p.summary.text(), parameters(p.summary)).empty());
-    Translation t = m_db->translate(p.summary.text(), parameters(p.summary));
-    ASSERT_EQ(t.columns.size(), 6u);
-    EXPECT_EQ(t.columns[4].name, "MENOR_DATA_VALIDADE");
-    EXPECT_EQ(t.columns[4].type, SqlType::Date);
+    const auto t = m_db->translate(p.summary.text(), parameters(p.summary));
+    ASSERT_EQ(t->columns.size(), 6u);
+    EXPECT_EQ(t->columns[4].name, "MENOR_DATA_VALIDADE");
+    EXPECT_EQ(t->columns[4].type, SqlType::Date);
 }
 
 // The joins must run on indexes: apart from the table that drives the loop
@@ -157,7 +158,7 @@ TEST_F(BaseTexts, JoinsUseIndexes)
         FilterState s = companyRun(t);
         s.code(FilterRow::Romaneio) = {true, 1, {}};
         const auto detail = plan(s).detail;
-        const std::string plan = m_db->plan(detail.text(), parameters(detail));
+        const std::string plan = m_db->sqlitePlan(detail.text(), parameters(detail));
         std::istringstream lines(plan);
         int tableScans = 0;
         for (std::string line; std::getline(lines, line);) {

@@ -1,13 +1,28 @@
 // Statement, data, expected rows or expected error: Oracle's behaviour on
-// the fixture of fixture.cpp.
+// the fixture of fixture.cpp, run through the database layer on every engine.
+// A case whose result differs on one engine says so there, with the reason,
+// and states what that engine gives instead.
 #include "db/ora_error.h"
-#include "db/routines.h"
 #include "fixture.h"
+#include "support/oracle_session.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <tuple>
+
 namespace erpdb::oracle::testing {
 namespace {
+
+// What one engine gives instead of Oracle's result, and why.
+struct Difference {
+    EngineKind engine;
+    const char *reason;
+    std::vector<std::string> rows = {};
+    std::string error = {};
+};
 
 struct Case {
     const char *name;
@@ -16,6 +31,7 @@ struct Case {
     std::string error = {};             // or the expected start of the error text
     std::map<std::string, Param> params = {};
     const char *nls = nullptr; // NLS_DATE_FORMAT, Oracle's default when null
+    std::vector<Difference> differences = {};
 };
 
 const Param d1 = Param::date("2025-03-01 00:00:00");
@@ -462,30 +478,61 @@ void PrintTo(const Case &c, std::ostream *os)
     *os << c.name;
 }
 
-class Conformance : public ::testing::TestWithParam<Case> {};
+using EngineCase = std::tuple<EngineKind, Case>;
+
+class Conformance : public ::testing::TestWithParam<EngineCase> {
+protected:
+    static void SetUpTestSuite() { s_clock = std::make_unique<FixedServerClock>(); }
+    static void TearDownTestSuite() { s_clock.reset(); }
+
+    // One fixture per engine and process; the cases only read it.
+    static const std::string &fixture(EngineKind engine)
+    {
+        static std::map<EngineKind, std::string> targets;
+        auto it = targets.find(engine);
+        if (it == targets.end())
+            it = targets.emplace(engine, createConformanceFixture(engine)).first;
+        return it->second;
+    }
+
+private:
+    static inline std::unique_ptr<FixedServerClock> s_clock;
+};
 
 TEST_P(Conformance, GivesOraclesResult)
 {
-    const Case &c = GetParam();
-    TestDatabase db;
-    loadConformanceFixture(db);
+    const auto &[engine, c] = GetParam();
+    std::vector<std::string> rows = c.rows;
+    std::string error = c.error;
+    for (const Difference &d : c.differences) {
+        if (d.engine != engine)
+            continue;
+        std::printf("[ DIFFERS  ] %s on %s: %s\n", c.name, engineName(engine), d.reason);
+        RecordProperty("differs", d.reason);
+        rows = d.rows;
+        error = d.error;
+    }
+    OracleSession db(openConformanceFixture(fixture(engine)));
     if (c.nls)
-        db.session.nlsDateFormat = c.nls;
-    if (c.error.empty()) {
-        EXPECT_EQ(db.run(c.sql, c.params), c.rows) << c.sql;
+        db.session().nlsDateFormat = c.nls;
+    if (error.empty()) {
+        EXPECT_EQ(db.run(c.sql, c.params), rows) << c.sql;
     } else {
         try {
             db.run(c.sql, c.params);
             ADD_FAILURE() << "no error for: " << c.sql;
         } catch (const OraError &e) {
-            EXPECT_EQ(std::string(e.what()).substr(0, c.error.size()), c.error) << e.what();
+            EXPECT_EQ(std::string(e.what()).substr(0, error.size()), error) << e.what();
         }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Oracle, Conformance, ::testing::ValuesIn(cases),
-                         [](const ::testing::TestParamInfo<Case> &info) {
-                             return std::string(info.param.name);
+INSTANTIATE_TEST_SUITE_P(Oracle, Conformance,
+                         ::testing::Combine(::testing::ValuesIn(conformanceBackends()),
+                                            ::testing::ValuesIn(cases)),
+                         [](const ::testing::TestParamInfo<EngineCase> &info) {
+                             return std::string(engineName(std::get<0>(info.param))) + "_"
+                                    + std::get<1>(info.param).name;
                          });
 
 } // namespace

@@ -1,8 +1,9 @@
 // The ERP's own statements (session, common routines, error dialog, company
 // list, searches in region and team mode, lookups) on the demo database.
+#include "db/erp/demo_settings.h"
 #include "db/ora_error.h"
 #include "support/demo_database.h"
-#include "support/test_executor.h"
+#include "support/oracle_session.h"
 
 #include <gtest/gtest.h>
 
@@ -224,19 +225,19 @@ class Statements : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_db = std::make_unique<TestDatabase>(demoDatabasePath());
-        m_db->session.user = "GERENTE";
+        m_db = std::make_unique<OracleSession>(Connection::open(
+            demoDatabasePath(), erp::demo::managerUser, erp::demo::managerPassword));
         // The session as the library prepares it.
         m_db->run("BEGIN KELDA.SET_NLS_PARAMETERS; END;");
         m_db->run("BEGIN KELDA.PKG_KELDA.SET_EMPRESA(:empresa); END;",
                   {{"EMPRESA", Param::number("1")}});
     }
-    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<OracleSession> m_db;
 };
 
 TEST_F(Statements, SessionPreparationTakesEffect)
 {
-    EXPECT_EQ(m_db->session.nlsDateFormat, "DD/MM/YYYY");
+    EXPECT_EQ(m_db->session().nlsDateFormat, "DD/MM/YYYY");
     EXPECT_EQ(m_db->run("select KELDA.PKG_KELDA.Get_Empresa() EMPRESA from dual"),
               std::vector<std::string>{"1"});
 }

@@ -4,10 +4,9 @@
 #include "db/ora_error.h"
 #include "db/oracle/translator.h"
 #include "fixture.h"
+#include "support/oracle_session.h"
 
 #include <gtest/gtest.h>
-
-#include <sqlite3.h>
 
 #include <set>
 
@@ -55,7 +54,7 @@ private:
 Translation tr(const std::string &sql, const std::map<std::string, SqlType> &types = {})
 {
     FakeCatalog catalog;
-    return translate(sql, types, catalog);
+    return translate(sql, types, catalog, EngineKind::Sqlite);
 }
 
 std::string errorOf(const std::string &sql)
@@ -206,9 +205,8 @@ TEST(Translation, FiltersKeepIndexedColumnsBare)
 
 TEST(Translation, DmlConvertsValuesToColumnTypes)
 {
-    TestDatabase db;
-    loadConformanceFixture(db);
-    db.session.nlsDateFormat = "DD/MM/YYYY";
+    OracleSession db(openConformanceFixture(createConformanceFixture(EngineKind::Sqlite)));
+    db.session().nlsDateFormat = "DD/MM/YYYY";
     db.run("INSERT INTO T.DATAS (ID, D, S) VALUES (1, '01/02/2025', '')");
     db.run("insert into t.datas values (2, :D, :S)",
            {{"D", Param::date("2025-02-10 08:00:00")}, {"S", Param::string("x")}});
@@ -216,7 +214,7 @@ TEST(Translation, DmlConvertsValuesToColumnTypes)
     db.run("DELETE T.DATAS WHERE ID = 2");
     EXPECT_EQ(db.run("SELECT ID, D, S FROM T.DATAS"),
               std::vector<std::string>{"1|2025-02-02 00:00:00|novo"});
-    EXPECT_EQ(db.translate("DELETE FROM T.DATAS").kind, Translation::Kind::Dml);
+    EXPECT_EQ(db.translate("DELETE FROM T.DATAS")->kind, Translation::Kind::Dml);
 
     // '' is stored as NULL, so it groups with NULL.
     db.run("INSERT INTO T.DATAS (ID, S) VALUES (3, '')");
@@ -227,28 +225,22 @@ TEST(Translation, DmlConvertsValuesToColumnTypes)
 }
 
 // SYSDATE is one value for all rows of an execution and follows the
-// session's statement time from one execution to the next.
+// server's clock from one execution to the next.
 TEST(Translation, SysdateIsFixedPerExecution)
 {
-    TestDatabase db;
-    loadConformanceFixture(db);
-    Translation t = db.translate("SELECT SYSDATE FROM KELDA_VEN.PEDIDO");
-    sqlite3_stmt *stmt = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db.handle(), t.statements[0].sql.c_str(), -1, &stmt, nullptr),
-              SQLITE_OK);
+    double now = toDayCount({2025, 1, 1, 8, 0, 0});
+    // Every reading of the clock is a second later than the one before.
+    setServerClock([&now] { return now += 1.0 / 86400; });
+    OracleSession db(openConformanceFixture(createConformanceFixture(EngineKind::Sqlite)));
     std::vector<std::string> seen;
-    for (CivilDateTime now :
-         {CivilDateTime{2025, 1, 1, 8, 0, 0}, CivilDateTime{2026, 2, 2, 9, 0, 0}}) {
-        db.session.statementTime = toDayCount(now);
-        std::set<std::string> values;
-        while (sqlite3_step(stmt) == SQLITE_ROW)
-            values.insert(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
-        sqlite3_reset(stmt);
-        ASSERT_EQ(values.size(), 1u);
-        seen.push_back(*values.begin());
+    for (int execution = 0; execution < 2; ++execution) {
+        const auto rows = db.run("SELECT SYSDATE FROM KELDA_VEN.PEDIDO");
+        ASSERT_EQ(rows.size(), 4u);
+        EXPECT_EQ(std::set<std::string>(rows.begin(), rows.end()).size(), 1u);
+        seen.push_back(rows.front());
     }
-    sqlite3_finalize(stmt);
-    EXPECT_EQ(seen, (std::vector<std::string>{"2025-01-01 08:00:00", "2026-02-02 09:00:00"}));
+    setServerClock({});
+    EXPECT_NE(seen[0], seen[1]);
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "error_mapping.h"
+#include "sqlite_errors.h"
 
 #include <sqlite3.h>
 

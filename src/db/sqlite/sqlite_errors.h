@@ -1,7 +1,7 @@
 #pragma once
 
-#include "erpdb_export.h"
-#include "ora_error.h"
+#include "db/erpdb_export.h"
+#include "db/ora_error.h"
 
 #include <string>
 

@@ -1,7 +1,8 @@
-#include "routine_functions.h"
+#include "sqlite_routines.h"
 
-#include "ora_error.h"
-#include "routines.h"
+#include "db/ora_error.h"
+#include "db/oracle/sqlite_target.h"
+#include "db/routines.h"
 #include "sqlite_values.h"
 
 #include <sqlite3.h>
@@ -14,6 +15,7 @@ namespace {
 
 struct RoutineBinding {
     const RoutineSpec *spec;
+    EngineConnection *engine;
     Session *session;
 };
 
@@ -25,7 +27,7 @@ void callRoutine(sqlite3_context *context, int argc, sqlite3_value **argv)
     for (int i = 0; i < argc; ++i)
         arguments.push_back(argumentValue(argv[i]));
     try {
-        CallContext call{sqlite3_context_db_handle(context), *binding->session};
+        CallContext call{*binding->engine, *binding->session};
         setResult(context, binding->spec->body(call, arguments));
     } catch (const OraError &e) {
         sqlite3_result_error(context, e.what(), -1);
@@ -46,18 +48,18 @@ void destroyBinding(void *binding)
 
 } // namespace
 
-void registerRoutineFunctions(sqlite3 *db, Session &session)
+void registerRoutineFunctions(sqlite3 *db, EngineConnection &engine, Session &session)
 {
     for (const RoutineSpec &spec : allRoutines()) {
         if (!spec.body)
             continue;
-        const std::string name = sqliteFunctionName(spec.name);
+        const std::string name = oracle::sqliteRoutineName(spec.name);
         // A routine without an upper bound takes any number of arguments.
         const bool variadic = spec.maxArgs < spec.minArgs;
         const int first = variadic ? -1 : spec.minArgs;
         const int last = variadic ? -1 : spec.maxArgs;
         for (int arity = first; arity <= last; ++arity) {
-            auto *binding = new RoutineBinding{&spec, &session};
+            auto *binding = new RoutineBinding{&spec, &engine, &session};
             const int rc =
                 sqlite3_create_function_v2(db, name.c_str(), arity, SQLITE_UTF8, binding,
                                            callRoutine, nullptr, nullptr, destroyBinding);

@@ -1,6 +1,6 @@
 #include "sqlite_values.h"
 
-#include "datetime.h"
+#include "db/datetime.h"
 
 #include <sqlite3.h>
 

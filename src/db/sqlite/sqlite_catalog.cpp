@@ -1,10 +1,12 @@
-#include "db/oracle/translator.h"
+#include "sqlite_catalog.h"
 
 #include <sqlite3.h>
 
 #include <cctype>
 
-namespace erpdb::oracle {
+namespace erpdb {
+
+using oracle::ColumnInfo;
 
 namespace {
 
@@ -110,4 +112,4 @@ const RoutineSpec *SqliteCatalog::routine(const std::string &qualifiedName) cons
     return findRoutine(qualifiedName);
 }
 
-} // namespace erpdb::oracle
+} // namespace erpdb

@@ -1,9 +1,10 @@
 // Oracle's built-ins (and the helpers the rewrite calls) as SQLite functions.
-#include "date_format.h"
 #include "db/ora_error.h"
-#include "db/oracle/translator.h"
-#include "number_format.h"
-#include "text_functions.h"
+#include "db/oracle/date_format.h"
+#include "db/oracle/number_format.h"
+#include "db/oracle/text_functions.h"
+#include "db/session.h"
+#include "sqlite_routines.h"
 
 #include <sqlite3.h>
 
@@ -411,8 +412,13 @@ const Builtin builtins[] = {
 
 } // namespace
 
+} // namespace erpdb::oracle
+
+namespace erpdb {
+
 void registerBuiltins(sqlite3 *db, Session &session)
 {
+    using namespace oracle;
     for (const Builtin &b : builtins) {
         int flags = SQLITE_UTF8 | (b.deterministic ? SQLITE_DETERMINISTIC : 0);
         for (int n = b.minArgs; n <= b.maxArgs; ++n) {
@@ -425,4 +431,4 @@ void registerBuiltins(sqlite3 *db, Session &session)
     }
 }
 
-} // namespace erpdb::oracle
+} // namespace erpdb

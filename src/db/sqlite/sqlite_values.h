@@ -1,7 +1,7 @@
 #pragma once
 
-#include "sql_type.h"
-#include "variant.h"
+#include "db/sql_type.h"
+#include "db/variant.h"
 
 struct sqlite3_context;
 struct sqlite3_stmt;

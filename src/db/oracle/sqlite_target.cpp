@@ -1,0 +1,276 @@
+// The SQLite target: Oracle's built-ins and constructs written for SQLite,
+// calling the functions that the SQLite engine installs on every connection
+// (ora_*, and the server routines under sqliteRoutineName()).
+#include "sqlite_target.h"
+
+#include "emitter.h"
+#include "functions.h"
+#include "target.h"
+
+#include <iterator>
+
+namespace erpdb::oracle {
+
+namespace {
+
+std::string emitNvl(Emitter &em, const Expr &call)
+{
+    std::string out = "COALESCE(";
+    for (std::size_t i = 0; i < call.args.size(); ++i)
+        out += (i ? ", " : "") + em.as(*call.args[i], call.type);
+    return out + ")";
+}
+
+std::string emitDecode(Emitter &em, const Expr &call)
+{
+    // DECODE matches NULL with NULL (SQLite's IS) and stops at the first
+    // match; search values take the first search value's type.
+    const Expr &subject = *call.args[0];
+    SqlType searchType = call.args[1]->type;
+    if (searchType == SqlType::Unknown || call.args[1]->kind == Expr::Kind::Null)
+        searchType = subject.type;
+    // Everything is compared in the type of the first search value.
+    SqlType common = searchType == SqlType::Unknown ? subject.type : searchType;
+    std::string subjectSql = em.as(subject, common);
+    std::size_t n = call.args.size();
+    bool hasDefault = (n - 1) % 2 == 1;
+    std::size_t pairsEnd = hasDefault ? n - 1 : n;
+    // DECODE(0, 0, col, 0) and the like are decided here, so that the column
+    // stays bare and SQLite can use its index.
+    if (isLiteral(subject)) {
+        bool folded = true;
+        for (std::size_t i = 1; i + 1 < pairsEnd; i += 2) {
+            if (!isLiteral(*call.args[i])) {
+                folded = false;
+                break;
+            }
+            std::optional<bool> match = literalsMatch(subject, *call.args[i], common);
+            if (!match) {
+                folded = false;
+                break;
+            }
+            if (*match)
+                return em.as(*call.args[i + 1], call.type);
+        }
+        if (folded)
+            return hasDefault ? em.as(*call.args[n - 1], call.type) : std::string("NULL");
+    }
+    std::string out = "CASE";
+    for (std::size_t i = 1; i + 1 < pairsEnd; i += 2) {
+        const Expr &search = *call.args[i];
+        std::string s = em.as(search, common);
+        out += " WHEN " + subjectSql + " IS " + s + " THEN " + em.as(*call.args[i + 1], call.type);
+    }
+    if (hasDefault)
+        out += " ELSE " + em.as(*call.args[n - 1], call.type);
+    return out + " END";
+}
+
+std::string emitToChar(Emitter &em, const Expr &call)
+{
+    const Expr &x = *call.args[0];
+    bool hasFormat = call.args.size() > 1;
+    if (x.type == SqlType::Text && !hasFormat)
+        return em.value(x);
+    std::string subject = x.type == SqlType::Date ? em.value(x) : em.as(x, SqlType::Number);
+    std::string fmt = hasFormat ? ", " + em.as(*call.args[1], SqlType::Text) : "";
+    return (x.type == SqlType::Date ? "ora_date_text(" : "ora_num_text(") + subject + fmt + ")";
+}
+
+std::string emitToDate(Emitter &em, const Expr &call)
+{
+    // A DATE argument is first turned into text with the session's format.
+    std::string subject = em.as(*call.args[0], SqlType::Text);
+    std::string fmt = call.args.size() > 1 ? ", " + em.as(*call.args[1], SqlType::Text) : "";
+    return "ora_to_date(" + subject + fmt + ")";
+}
+
+std::string emitTruncRound(const char *dateFn, const char *numFn, Emitter &em, const Expr &call)
+{
+    const Expr &x = *call.args[0];
+    if (x.type == SqlType::Date)
+        return plainCall(dateFn, em, call, {SqlType::Date, SqlType::Text});
+    return plainCall(numFn, em, call, {SqlType::Number, SqlType::Number});
+}
+
+std::string emitAggregate(const char *fn, Emitter &em, const Expr &call, SqlType argType)
+{
+    std::string inner = call.starArgument ? "*" : em.as(*call.args[0], argType);
+    return std::string(fn) + "(" + (call.distinct ? "DISTINCT " : "") + inner + ")";
+}
+
+std::string call1(const char *fn, const std::string &a)
+{
+    return std::string(fn) + "(" + a + ")";
+}
+
+std::string call2(const char *fn, const std::string &a, const std::string &b)
+{
+    return std::string(fn) + "(" + a + ", " + b + ")";
+}
+
+// A LIKE pattern as a GLOB pattern, so that SQLite compares case-sensitively
+// (as Oracle does) and can still use an index for a fixed prefix.
+std::string likeToGlob(const std::string &pattern)
+{
+    std::string out;
+    for (char c : pattern) {
+        switch (c) {
+        case '%': out += '*'; break;
+        case '_': out += '?'; break;
+        case '*': out += "[*]"; break;
+        case '?': out += "[?]"; break;
+        case '[': out += "[[]"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+TargetRules makeRules()
+{
+    using Emit = std::pair<const char *, EmitFunction>;
+    static const Emit emits[] = {
+        {"NVL", emitNvl},
+        {"COALESCE", emitNvl},
+        {"DECODE", emitDecode},
+        {"UPPER",
+         [](Emitter &em, const Expr &c) { return plainCall("ora_upper", em, c, {SqlType::Text}); }},
+        {"LOWER",
+         [](Emitter &em, const Expr &c) { return plainCall("ora_lower", em, c, {SqlType::Text}); }},
+        {"SUBSTR",
+         [](Emitter &em, const Expr &c) {
+             return plainCall("ora_substr", em, c,
+                              {SqlType::Text, SqlType::Number, SqlType::Number});
+         }},
+        {"LENGTH", [](Emitter &em,
+                      const Expr &c) { return plainCall("ora_length", em, c, {SqlType::Text}); }},
+        {"INSTR",
+         [](Emitter &em, const Expr &c) {
+             return plainCall("ora_instr", em, c, {SqlType::Text, SqlType::Text});
+         }},
+        {"LTRIM",
+         [](Emitter &em, const Expr &c) {
+             return plainCall("ora_ltrim", em, c, {SqlType::Text, SqlType::Text});
+         }},
+        {"RTRIM",
+         [](Emitter &em, const Expr &c) {
+             return plainCall("ora_rtrim", em, c, {SqlType::Text, SqlType::Text});
+         }},
+        {"TRIM",
+         [](Emitter &em, const Expr &c) { return plainCall("ora_trim", em, c, {SqlType::Text}); }},
+        {"LPAD",
+         [](Emitter &em, const Expr &c) {
+             return plainCall("ora_lpad", em, c, {SqlType::Text, SqlType::Number, SqlType::Text});
+         }},
+        {"RPAD",
+         [](Emitter &em, const Expr &c) {
+             return plainCall("ora_rpad", em, c, {SqlType::Text, SqlType::Number, SqlType::Text});
+         }},
+        {"REPLACE",
+         [](Emitter &em, const Expr &c) {
+             return plainCall("ora_replace", em, c, {SqlType::Text, SqlType::Text, SqlType::Text});
+         }},
+        {"TO_CHAR", emitToChar},
+        {"TO_DATE", emitToDate},
+        {"TO_NUMBER",
+         [](Emitter &em, const Expr &c) { return em.as(*c.args[0], SqlType::Number); }},
+        {"TRUNC",
+         [](Emitter &em, const Expr &c) {
+             return emitTruncRound("ora_trunc_date", "ora_trunc", em, c);
+         }},
+        {"ROUND",
+         [](Emitter &em, const Expr &c) {
+             return emitTruncRound("ora_round_date", "ora_round", em, c);
+         }},
+        {"ABS",
+         [](Emitter &em, const Expr &c) { return plainCall("abs", em, c, {SqlType::Number}); }},
+        {"MOD",
+         [](Emitter &em, const Expr &c) {
+             return plainCall("ora_mod", em, c, {SqlType::Number, SqlType::Number});
+         }},
+        {"CEIL", [](Emitter &em,
+                    const Expr &c) { return plainCall("ora_ceil", em, c, {SqlType::Number}); }},
+        {"FLOOR", [](Emitter &em,
+                     const Expr &c) { return plainCall("ora_floor", em, c, {SqlType::Number}); }},
+        {"COUNT", [](Emitter &em,
+                     const Expr &c) { return emitAggregate("count", em, c, SqlType::Unknown); }},
+        {"SUM",
+         [](Emitter &em, const Expr &c) {
+             return "ora_num(" + emitAggregate("sum", em, c, SqlType::Number) + ")";
+         }},
+        {"AVG",
+         [](Emitter &em, const Expr &c) {
+             return "ora_num(" + emitAggregate("avg", em, c, SqlType::Number) + ")";
+         }},
+        {"MIN",
+         [](Emitter &em, const Expr &c) { return emitAggregate("min", em, c, SqlType::Unknown); }},
+        {"MAX",
+         [](Emitter &em, const Expr &c) { return emitAggregate("max", em, c, SqlType::Unknown); }},
+        {"ROW_NUMBER", [](Emitter &, const Expr &) { return std::string("row_number()"); }},
+        {"RANK", [](Emitter &, const Expr &) { return std::string("rank()"); }},
+        {"DENSE_RANK", [](Emitter &, const Expr &) { return std::string("dense_rank()"); }},
+    };
+    TargetRules rules{};
+    rules.kind = EngineKind::Sqlite;
+    rules.parameter = [](std::size_t index) { return "?" + std::to_string(index + 1); };
+    // An object "SCHEMA.OBJECT" is stored under that quoted name, dot
+    // included.
+    rules.table = [](const FromItem &item) { return quoteIdentifier(item.qualifiedName()); };
+    rules.rowid = [](const std::string &source) { return source + ".rowid"; };
+    rules.routineCall = [](const std::string &name, const std::string &arguments) {
+        return sqliteRoutineName(name) + "(" + arguments + ")";
+    };
+    rules.sysdate = "ora_sysdate()";
+    rules.user = "ora_user()";
+    rules.numberToText = [](const std::string &sql) { return call1("ora_num_text", sql); };
+    rules.dateToText = [](const std::string &sql) { return call1("ora_date_text", sql); };
+    rules.textToNumber = [](const std::string &sql) { return call1("ora_to_number", sql); };
+    rules.textToDate = [](const std::string &sql) { return call1("ora_to_date", sql); };
+    rules.roundNumber = [](const std::string &sql) { return call1("ora_num", sql); };
+    rules.dateAdd = [](const std::string &date, const std::string &days) {
+        return call2("ora_date_add", date, days);
+    };
+    rules.daysBetween = [](const std::string &a, const std::string &b) {
+        return call2("ora_days_between", a, b);
+    };
+    rules.divide = [](const std::string &a, const std::string &b) {
+        return call2("ora_div", a, b);
+    };
+    rules.likeLiteral = [](const std::string &subject, const std::string &pattern) {
+        return subject + " GLOB " + quoteText(likeToGlob(pattern));
+    };
+    rules.like = [](const std::string &subject, const std::string &pattern,
+                    const std::string &escape) {
+        return "ora_like(" + subject + ", " + pattern + (escape.empty() ? "" : ", " + escape) + ")";
+    };
+    rules.singleRow = [](const std::string &query, const std::string &column) {
+        return "(SELECT ora_single_row(COUNT(*), MIN(" + column + ")) FROM (" + query
+               + " LIMIT 2))";
+    };
+    fillFunctions(rules, emits, std::size(emits));
+    return rules;
+}
+
+} // namespace
+
+std::string sqliteRoutineName(std::string_view qualifiedName)
+{
+    std::string name;
+    name.reserve(qualifiedName.size() + 4);
+    for (char c : qualifiedName) {
+        if (c == '.')
+            name += "__";
+        else
+            name += c;
+    }
+    return name;
+}
+
+const TargetRules &sqliteTarget()
+{
+    static const TargetRules rules = makeRules();
+    return rules;
+}
+
+} // namespace erpdb::oracle

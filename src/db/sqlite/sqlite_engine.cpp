@@ -1,0 +1,245 @@
+#include "sqlite_engine.h"
+
+#include "db/connection.h"
+#include "db/datetime.h"
+#include "db/ora_error.h"
+#include "db/server_hooks.h"
+#include "sqlite_catalog.h"
+#include "sqlite_errors.h"
+#include "sqlite_routines.h"
+#include "sqlite_values.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace erpdb {
+
+namespace {
+
+void runSql(sqlite3 *db, const std::string &sql)
+{
+    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        throw oraErrorFromSqlite(db, rc);
+}
+
+class SqliteStatement final : public EngineStatement {
+public:
+    SqliteStatement(sqlite3 *db, sqlite3_stmt *statement) : m_db(db), m_statement(statement) {}
+    ~SqliteStatement() override { sqlite3_finalize(m_statement); }
+    SqliteStatement(const SqliteStatement &) = delete;
+    SqliteStatement &operator=(const SqliteStatement &) = delete;
+
+    void bind(int index, const Variant &value) override { bindValue(m_statement, index, value); }
+
+    bool step() override
+    {
+        const int rc = sqlite3_step(m_statement);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc == SQLITE_DONE)
+            return false;
+        throw oraErrorFromSqlite(m_db, rc);
+    }
+
+    void reset() override { sqlite3_reset(m_statement); }
+
+    int columnCount() const override { return sqlite3_column_count(m_statement); }
+
+    std::string columnName(int column) const override
+    {
+        const char *name = sqlite3_column_name(m_statement, column);
+        return name ? name : "";
+    }
+
+    Variant value(int column, SqlType type) const override
+    {
+        return columnValue(m_statement, column, type);
+    }
+
+    bool isNull(int column) const override
+    {
+        const int type = sqlite3_column_type(m_statement, column);
+        return type == SQLITE_NULL
+               || (type == SQLITE_TEXT && sqlite3_column_bytes(m_statement, column) == 0);
+    }
+
+    double asDouble(int column) const override
+    {
+        // NULL reads as 0; a number stored as text is converted by SQLite.
+        return sqlite3_column_double(m_statement, column);
+    }
+
+    double asDateTime(int column) const override
+    {
+        // Dates are stored as ISO text: read them without going through a
+        // Variant.
+        const std::string_view stored = text(column);
+        if (stored.empty())
+            return 0;
+        if (const auto days = isoTextDayCount(stored))
+            return *days;
+        return value(column, SqlType::Date).toDateTime();
+    }
+
+    std::string_view text(int column) const override
+    {
+        // One look-up of the column for both reads (see columnValue).
+        sqlite3_value *value = sqlite3_column_value(m_statement, column);
+        const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(value));
+        if (!text)
+            return {};
+        return {text, static_cast<std::size_t>(sqlite3_value_bytes(value))};
+    }
+
+private:
+    sqlite3 *m_db;
+    sqlite3_stmt *m_statement;
+};
+
+class SqliteConnection final : public EngineConnection {
+public:
+    SqliteConnection(const std::string &path, const EngineLogin &login, Session &session)
+        : m_session(session)
+    {
+        // Never create a file: a mistyped or missing path must fail, not open
+        // an empty database.
+        if (path.empty())
+            throw oraErrorFromSqlite(SQLITE_CANTOPEN, "");
+        // A connection serves one thread at a time (the user-interface
+        // thread), so SQLite's per-call connection lock is left out.
+        const int rc = sqlite3_open_v2(path.c_str(), &m_db,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (rc != SQLITE_OK) {
+            const OraError error = oraErrorFromSqlite(rc, "");
+            sqlite3_close_v2(m_db);
+            m_db = nullptr;
+            throw error;
+        }
+        try {
+            open(login);
+        } catch (...) {
+            close();
+            throw;
+        }
+    }
+
+    ~SqliteConnection() override { close(); }
+    SqliteConnection(const SqliteConnection &) = delete;
+    SqliteConnection &operator=(const SqliteConnection &) = delete;
+
+    sqlite3 *handle() const { return m_db; }
+
+    EngineKind kind() const override { return EngineKind::Sqlite; }
+
+    std::unique_ptr<EngineStatement> prepare(const std::string &sql) override
+    {
+        sqlite3_stmt *raw = nullptr;
+        const int rc =
+            sqlite3_prepare_v2(m_db, sql.c_str(), static_cast<int>(sql.size()), &raw, nullptr);
+        if (rc != SQLITE_OK) {
+            sqlite3_finalize(raw);
+            throw oraErrorFromSqlite(m_db, rc);
+        }
+        return std::make_unique<SqliteStatement>(m_db, raw);
+    }
+
+    void begin() override { runSql(m_db, "BEGIN"); }
+    void commit() override { runSql(m_db, "COMMIT"); }
+    void rollback() override { runSql(m_db, "ROLLBACK"); }
+    void savepoint(const std::string &name) override { runSql(m_db, "SAVEPOINT " + name); }
+    void releaseSavepoint(const std::string &name) override { runSql(m_db, "RELEASE " + name); }
+    void rollbackToSavepoint(const std::string &name) override
+    {
+        runSql(m_db, "ROLLBACK TO " + name);
+    }
+
+    const oracle::Catalog &catalog() override { return *m_catalog; }
+    bool refreshCatalog() override { return m_catalog->checkSchema(); }
+
+    void setRole(const std::string &role, const std::string &password) override
+    {
+        const ServerHooks &hooks = serverHooks();
+        // Without a server side nothing can check the password: no role is
+        // granted rather than every role.
+        if (!hooks.setRole)
+            throw OraError(1924, "role '" + role + "' not granted or does not exist");
+        hooks.setRole(*this, m_session, role, password);
+    }
+
+    void setBusyTimeout(int milliseconds) override
+    {
+        sqlite3_busy_timeout(m_db, std::max(milliseconds, 0));
+    }
+
+    void cancel() override { sqlite3_interrupt(m_db); }
+
+private:
+    void open(const EngineLogin &login)
+    {
+        sqlite3_extended_result_codes(m_db, 1);
+        setBusyTimeout(login.busyTimeoutMs);
+        const ServerHooks &hooks = serverHooks();
+        if (hooks.authenticate)
+            hooks.authenticate(*this, login.user, login.password);
+        useWriteAheadLog();
+        m_catalog = std::make_unique<SqliteCatalog>(m_db);
+        registerBuiltins(m_db, m_session);
+        registerRoutineFunctions(m_db, *this, m_session);
+        if (hooks.prepareConnection)
+            hooks.prepareConnection(*this, m_session);
+    }
+
+    void useWriteAheadLog()
+    {
+        // An in-memory or temporary database has no file name and keeps its
+        // own journal; a file opened read-only (no write permission) cannot
+        // change its journal and is read as it is.
+        const char *file = sqlite3_db_filename(m_db, "main");
+        if (!file || !*file || sqlite3_db_readonly(m_db, "main") == 1)
+            return;
+        // Switching needs the file to itself for a moment (it waits like any
+        // statement); a file already in that mode is left as it is.
+        auto pragma = prepare("PRAGMA journal_mode = WAL");
+        pragma->step();
+    }
+
+    void close()
+    {
+        // The catalog's statements go before the connection they were made
+        // on.
+        m_catalog.reset();
+        if (m_db)
+            sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+
+    sqlite3 *m_db = nullptr;
+    Session &m_session;
+    std::unique_ptr<SqliteCatalog> m_catalog;
+};
+
+} // namespace
+
+std::unique_ptr<EngineConnection> openSqliteEngine(const std::string &path,
+                                                   const EngineLogin &login, Session &session)
+{
+    return std::make_unique<SqliteConnection>(path, login, session);
+}
+
+sqlite3 *sqliteHandle(EngineConnection &engine)
+{
+    auto *sqlite = dynamic_cast<SqliteConnection *>(&engine);
+    if (!sqlite)
+        throw std::logic_error("not an SQLite connection");
+    return sqlite->handle();
+}
+
+sqlite3 *sqliteHandle(Connection &connection)
+{
+    return sqliteHandle(connection.engine());
+}
+
+} // namespace erpdb
