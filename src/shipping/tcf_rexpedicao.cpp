@@ -2,6 +2,7 @@
 
 #include "forms/num_edit.h"
 #include "forms/toolbar_band.h"
+#include "platform/ui/date_time_edit.h"
 #include "platform/ui/lookup_combo_box.h"
 #include "platform/ui/radio_group.h"
 #include "platform/ui/speed_button.h"
@@ -96,7 +97,7 @@ const RowDesign kRowDesigns[] = {
     {FilterRow::Movimento, FilterKind::Dates, "cbMovimento", "Movimento", "TamrikDateTimeEdit3",
      "TamrikDateTimeEdit4", nullptr, nullptr, nullptr, 0, true},
     {FilterRow::Faturamento, FilterKind::Dates, "cbFaturamento", "Faturamento",
-     "TamrikDateTimeEdit5", "TamrikDateTimeEdit6", nullptr, nullptr, nullptr},
+     "TamrikDateTimeEdit5", "TamrikDateTimeEdit6", nullptr, nullptr, nullptr, 0, true},
     {FilterRow::UnidadeFabril, FilterKind::Text, "cbUnidadeFabril", "Unid. Fabril", "sEdit2",
      nullptr, nullptr, nullptr, nullptr, 40},
 };
@@ -124,11 +125,8 @@ QIcon searchGlyph()
 
 QDateTimeEdit *createDateEdit(QWidget *parent, const char *name, bool withTime, int left, int top)
 {
-    auto *edit = new QDateTimeEdit(parent);
+    auto *edit = new ui::DateTimeEdit(withTime, parent);
     edit->setObjectName(QString::fromLatin1(name));
-    edit->setDisplayFormat(withTime ? QStringLiteral("dd/MM/yyyy HH:mm")
-                                    : QStringLiteral("dd/MM/yyyy"));
-    edit->setCalendarPopup(true);
     edit->setGeometry(left, top, withTime ? kDateTimeWidth : kDateWidth, kControlHeight);
     return edit;
 }
