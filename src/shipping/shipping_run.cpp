@@ -1,5 +1,7 @@
 #include "shipping_run.h"
 
+#include "detail_sheet.h"
+
 #include "report_datasets.h"
 #include "shipping_layouts.h"
 
@@ -191,7 +193,7 @@ std::optional<QString> exportDetailRows(FilterState &state, const QString &fileN
     bool written = false;
     writeWhole(fileName, [&detail, &written](const QString &partial) {
         CursorRecords rows(detail);
-        written = writeSheetByFieldType(rows, QFile::encodeName(partial).toStdString()) > 0;
+        written = writeDetailSheet(rows, QFile::encodeName(partial).toStdString()) > 0;
         return written;
     });
     if (!written)
