@@ -154,6 +154,7 @@ private:
     SearchTextKeys *m_searchTextKeys;
     bool m_columnShown[ColumnCount] = {};
     bool m_autoWidth = true;
+    bool m_minWidthKept = false;
 };
 
 // The instance callers of other modules use, alive from load to LibExit.
