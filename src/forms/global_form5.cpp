@@ -42,6 +42,7 @@ void TF_Global_Form5::FormCreate(QObject *)
 void TF_Global_Form5::resizeEvent(QResizeEvent *event)
 {
     ui::Form::resizeEvent(event);
-    Panel_ToolBar->setGeometry(0, 0, width(), ToolbarBand::Height);
-    m_content->setGeometry(0, ToolbarBand::Height, width(), height() - ToolbarBand::Height);
+    const int band = Panel_ToolBar->height();
+    Panel_ToolBar->setGeometry(0, 0, width(), band);
+    m_content->setGeometry(0, band, width(), height() - band);
 }

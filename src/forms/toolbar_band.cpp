@@ -68,13 +68,13 @@ ToolbarBand::ToolbarBand(QWidget *window) : QFrame(window)
 }
 
 ui::SpeedButton *ToolbarBand::addButton(const QString &name, int left, const QString &caption,
-                                        const QString &hint, int width)
+                                        const QString &hint, int width, int height)
 {
     auto *button = new ui::SpeedButton(ToolBar1);
     button->setObjectName(name);
     button->setText(caption);
     button->setToolTip(hint);
-    button->setGeometry(left, 0, width, ButtonHeight);
+    button->setGeometry(left, 0, width, height);
     QFont font = windowFont();
     font.setBold(true);
     button->setFont(font);
@@ -84,11 +84,17 @@ ui::SpeedButton *ToolbarBand::addButton(const QString &name, int left, const QSt
     return button;
 }
 
+void ToolbarBand::setToolBarHeight(int height)
+{
+    m_toolBarHeight = height;
+    setFixedHeight(Height + height - ToolBarHeight);
+}
+
 void ToolbarBand::resizeEvent(QResizeEvent *event)
 {
     QFrame::resizeEvent(event);
     Panel_TopToolBar->setGeometry(0, 0, width(), TopMargin);
-    ToolBar1->setGeometry(0, TopMargin, width(), ToolBarHeight);
+    ToolBar1->setGeometry(0, TopMargin, width(), m_toolBarHeight);
     // The rule sits over the last pixels of the tool bar, at the band's foot.
     Bevel_Panel->setGeometry(0, height() - RuleHeight, width(), RuleHeight);
     Bevel_Panel->raise();

@@ -28,10 +28,17 @@ public:
 
     // A flat button of the toolbar at `left`, bold navy caption.
     ui::SpeedButton *addButton(const QString &name, int left, const QString &caption,
-                               const QString &hint, int width = ButtonWidth);
+                               const QString &hint, int width = ButtonWidth,
+                               int height = ButtonHeight);
+    // A window whose buttons are taller than the standard ones makes its
+    // tool bar (and the band) as much taller.
+    void setToolBarHeight(int height);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+
+private:
+    int m_toolBarHeight = ToolBarHeight;
 };
 
 // The font of the windows' texts.

@@ -168,8 +168,12 @@ QIcon toolbarGlyph(ToolbarGlyph glyph)
 
 void showToolbarGlyph(ui::SpeedButton *button, ToolbarGlyph glyph)
 {
-    // The glyph above the caption, small enough for both in a 26-pixel button.
-    constexpr int glyphSize = 11;
+    // The glyph above the caption, small enough for both in a 26-pixel
+    // button; a taller button shows it at its full size.
+    constexpr int smallGlyph = 11;
+    constexpr int fullGlyph = 24;
+    constexpr int tallButton = 40;
+    const int glyphSize = button->height() >= tallButton ? fullGlyph : smallGlyph;
     button->setIcon(toolbarGlyph(glyph));
     button->setIconSize(QSize(glyphSize, glyphSize));
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);

@@ -120,8 +120,11 @@ void TF_RelatorioExportar::B_LocalizaClick(QObject *Sender)
         return;
     }
     assert(F_Print_Form5);
-    // A typed text that names no item exports a PDF, as "PDF" does.
-    if (cxComboFormaExportar->findText(cxComboFormaExportar->currentText()) == kExcel) {
+    // The typed format is found without regard to case, as the list finds
+    // its items ("excel" is Excel); a text that names no item exports a PDF.
+    const int format =
+        cxComboFormaExportar->findText(cxComboFormaExportar->currentText(), Qt::MatchFixedString);
+    if (format == kExcel) {
         assert(Q_Registro);
         F_Print_Form5->exportar_excel2(*Q_Registro, caminho->text());
     } else {

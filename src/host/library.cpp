@@ -15,6 +15,7 @@
 #include "platform/ui/clock.h"
 #include "platform/ui/event_dispatch.h"
 #include "platform/ui/language_dispatcher.h"
+#include "platform/ui/qt_translations.h"
 #include "platform/ui/user_messages.h"
 
 #include "db/database.h"
@@ -111,6 +112,9 @@ void DBSync(void *databaseHandle)
 
 void Ex_F_RExpedicaoV2(bool modal)
 {
+    // Qt's own dialogs (print, save file) in the language of the windows.
+    if (DataModule_Library)
+        ui::installQtTranslations(DataModule_Library->siLangDispatcher_Main->activeLanguage());
     ui::FormPtr<TF_RExpedicaoV2> window(ui::createForm<TF_RExpedicaoV2>());
     F_RExpedicaoV2 = window.get();
     double server = 0;
@@ -158,6 +162,8 @@ void LibExit()
 
     // The handler named the dialog just freed.
     ui::installExceptionHandler(nullptr);
+    // The library's code goes with the unload: nothing of it stays installed.
+    ui::removeQtTranslations();
     ownApplication().reset();
 }
 

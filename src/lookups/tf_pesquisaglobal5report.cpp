@@ -38,6 +38,9 @@ constexpr int kSearchBarHeight = 57;
 constexpr int kTickBarHeight = 25;
 // The last designed column a data field may take.
 constexpr int kLastDataColumn = 9;
+// The first data column is never narrower than this, however sized.
+constexpr int kFirstDataMinWidth = 50;
+constexpr int kFirstDataColumn = 1;
 
 const QString kSelField = QStringLiteral("SEL");
 const QString kTicked = QStringLiteral("1");
@@ -321,6 +324,15 @@ void TF_PesquisaGlobal5Report::arrangeColumns()
         for (int column = 1; column < ColumnCount; ++column)
             if (m_columnShown[column])
                 cxGrid1->resizeColumnToContents(column);
+    if (header->sectionSize(kFirstDataColumn) < kFirstDataMinWidth)
+        header->resizeSection(kFirstDataColumn, kFirstDataMinWidth);
+    if (!m_minWidthKept) {
+        m_minWidthKept = true;
+        connect(header, &QHeaderView::sectionResized, this, [header](int column, int, int size) {
+            if (column == kFirstDataColumn && size < kFirstDataMinWidth)
+                header->resizeSection(column, kFirstDataMinWidth);
+        });
+    }
     if (cxGrid1->model()->rowCount() > 0 && !cxGrid1->currentIndex().isValid())
         cxGrid1->setCurrentIndex(m_displayOrder->index(0, 1));
 }

@@ -127,6 +127,7 @@ private:
     QSortFilterProxyModel *m_displayOrder;
     bool m_columnShown[ColumnCount] = {};
     bool m_autoWidth = true;
+    bool m_minWidthKept = false;
 };
 
 // The instance callers of other modules use, alive from load to LibExit.

@@ -224,6 +224,7 @@ constexpr FilterRowInfo rows[] = {
         .param = same("DT_FATURA_INI"),
         .endParam = "DT_FATURA_FIM",
         .type = ParamType::DateTime,
+        .withTime = true,
         .endOfDay = true,
         .rangeMessage = "Data de Faturamento Inválida!!!",
         .rangeFocus = "TamrikDateTimeEdit5",

@@ -102,8 +102,8 @@ struct FilterRowInfo {
     // The end parameter of a date range.
     const char *endParam = nullptr;
     ParamType type;
-    // A date range whose end column holds a time of day: the end day is
-    // bound at 23:59:59 so that it is included.
+    // A date range whose end column holds a time of day: an end typed
+    // without a time (00:00) is bound at 23:59:59 so that its day is included.
     bool endOfDay = false;
     // The production table's condition applies only to a positive number.
     bool needsPositiveCode = false;

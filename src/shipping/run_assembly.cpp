@@ -128,8 +128,10 @@ void bindRow(Statement &statement, const FilterRowInfo &row, const RowValues &va
         break;
     case ParamKind::DateRange: {
         const DateRangeFilter &range = state.dates(row.row);
-        const QDateTime end =
-            row.endOfDay ? QDateTime(range.to.date(), QTime(23, 59, 59)) : range.to;
+        // A billing end without a time of day covers that whole day.
+        const QDateTime end = row.endOfDay && range.to.time() == QTime(0, 0)
+                                  ? QDateTime(range.to.date(), QTime(23, 59, 59))
+                                  : range.to;
         statement.bind({name, row.type, dateValue(row.type, dayCount(range.from))});
         statement.bind({row.endParam, row.type, dateValue(row.type, dayCount(end))});
         break;

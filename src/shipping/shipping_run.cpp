@@ -1,5 +1,7 @@
 #include "shipping_run.h"
 
+#include "detail_sheet.h"
+
 #include "report_datasets.h"
 #include "shipping_layouts.h"
 
@@ -187,7 +189,7 @@ std::optional<QString> exportDetailRows(FilterState &state, const QString &fileN
     if (!rows.first())
         return nothingToPrintMessage;
     StartedRecords started(rows);
-    writeSheetByFieldType(started, files::encodePath(fileName));
+    writeDetailSheet(started, files::encodePath(fileName));
     return std::nullopt;
 }
 

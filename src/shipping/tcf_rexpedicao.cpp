@@ -4,6 +4,7 @@
 
 #include "forms/num_edit.h"
 #include "forms/toolbar_band.h"
+#include "platform/ui/date_time_edit.h"
 #include "platform/ui/lookup_combo_box.h"
 #include "platform/ui/radio_group.h"
 #include "platform/ui/speed_button.h"
@@ -117,11 +118,8 @@ QIcon searchGlyph()
 
 QDateTimeEdit *createDateEdit(QWidget *parent, const char *name, bool withTime, int left, int top)
 {
-    auto *edit = new QDateTimeEdit(parent);
+    auto *edit = new ui::DateTimeEdit(withTime, parent);
     edit->setObjectName(QString::fromLatin1(name));
-    edit->setDisplayFormat(withTime ? QStringLiteral("dd/MM/yyyy HH:mm")
-                                    : QStringLiteral("dd/MM/yyyy"));
-    edit->setCalendarPopup(true);
     edit->setGeometry(left, top, withTime ? kDateTimeWidth : kDateWidth, kControlHeight);
     return edit;
 }

@@ -25,7 +25,8 @@ constexpr int kClientWidth = 323;
 constexpr int kClientHeight = 324;
 constexpr int kSelectAllWidth = 120;
 constexpr int kOkWidth = 70;
-constexpr int kRowPadding = 4; // pixels around a grid row's one line of text
+constexpr int kButtonHeight = 50; // glyph above the caption, as in the preview's tool bar
+constexpr int kRowPadding = 4;    // pixels around a grid row's one line of text
 
 } // namespace
 
@@ -38,11 +39,13 @@ TCF_RExpedicaoLinhas::TCF_RExpedicaoLinhas(QWidget *parent)
     setClientSize(kClientWidth, kClientHeight);
 
     const int left = 1 + ToolbarBand::ButtonWidth;
-    SpeedButton1 =
-        Panel_ToolBar->addButton(QStringLiteral("SpeedButton1"), left,
-                                 QStringLiteral("Selecionar &Tudo"), {}, kSelectAllWidth);
+    Panel_ToolBar->setToolBarHeight(kButtonHeight + ToolbarBand::ToolBarHeight
+                                    - ToolbarBand::ButtonHeight);
+    SpeedButton1 = Panel_ToolBar->addButton(QStringLiteral("SpeedButton1"), left,
+                                            QStringLiteral("Selecionar &Tudo"), {}, kSelectAllWidth,
+                                            kButtonHeight);
     SpeedButton2 = Panel_ToolBar->addButton(QStringLiteral("SpeedButton2"), left + kSelectAllWidth,
-                                            QStringLiteral("&Ok"), {}, kOkWidth);
+                                            QStringLiteral("&Ok"), {}, kOkWidth, kButtonHeight);
     showToolbarGlyph(SpeedButton1, ToolbarGlyph::SelectAll);
     showToolbarGlyph(SpeedButton2, ToolbarGlyph::Confirm);
 

@@ -21,6 +21,7 @@
 
 #include "db/query.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -119,6 +120,15 @@ void TF_RExpedicaoV2::bindEvents()
     };
     rgTipoImpressaoNovo->OnClick = [this](QObject *sender) { rgTipoImpressaoNovoClick(sender); };
     rdgQuebra->OnClick = [this](QObject *sender) { rgTipoImpressaoNovoClick(sender); };
+
+    // Esc closes the window, as in every window of the system.
+    auto *sair = new QAction(this);
+    sair->setObjectName(QStringLiteral("Sair1"));
+    sair->setShortcut(QKeySequence(Qt::Key_Escape));
+    sair->setShortcutContext(Qt::WindowShortcut);
+    addAction(sair);
+    connect(sair, &QAction::triggered, this,
+            [this] { ui::runHandler([this] { B_SairClick(B_Sair); }); });
 }
 
 void TF_RExpedicaoV2::FormShow(QObject *Sender)

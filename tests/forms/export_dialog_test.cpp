@@ -111,7 +111,9 @@ TEST_P(ExportDialogTarget, WritesTheFormatToItsPath)
 INSTANTIATE_TEST_SUITE_P(
     Formats, ExportDialogTarget,
     testing::Values(TargetCase{"ExcelKeepsThePath", "Excel", "", true},
+                    TargetCase{"ExcelTypedInAnyCase", "excel", "", true},
                     TargetCase{"PdfAppendsItsExtension", "PDF", ".pdf", false},
+                    TargetCase{"PdfTypedInAnyCase", "pdf", ".pdf", false},
                     TargetCase{"UnknownFormatIsPdf", "Planilha", ".pdf", false}),
     [](const testing::TestParamInfo<TargetCase> &info) { return std::string(info.param.name); });
 

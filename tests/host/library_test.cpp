@@ -125,6 +125,29 @@ TEST_F(LibraryTest, NonModalWindowsStayAndDBSyncClosesTheirQueries)
     EXPECT_FALSE(second->Q_Permissao->active());
 }
 
+// Qt's own dialogs speak the windows' language: the standard texts of the
+// print and file dialogs follow LANGUAGE, and leave with the library.
+TEST_F(LibraryTest, QtsOwnTextsFollowTheLanguageUntilLibExit)
+{
+    // A text of Qt's print dialog and how each language says it.
+    const char *const context = "QPrintDialog";
+    const char *const source = "Print";
+    const struct {
+        const char *language;
+        const char *expected;
+    } cases[] = {{"1", "Imprimir"}, {"2", "Imprimir"}, {"3", "Print"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.language);
+        writeHandOver(m_host, "LANGUAGE", c.language, "1");
+        library::DBSync(m_host);
+        library::Ex_F_RExpedicaoV2(false);
+        EXPECT_EQ(QCoreApplication::translate(context, source), c.expected);
+    }
+    library::LibExit();
+    EXPECT_EQ(QCoreApplication::translate(context, source), "Print");
+    library::load(); // for TearDown
+}
+
 TEST_F(LibraryTest, AHandleTheLayerDidNotHandOutIsRefused)
 {
     int notAHandle = 42;

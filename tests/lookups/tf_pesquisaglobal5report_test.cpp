@@ -287,6 +287,11 @@ TEST_F(PesquisaGlobal5Report, ColumnsFollowEachCall)
          false, [&] {
              EXPECT_EQ(shown(), QStringList({"CODIGO", "NOME", "DOBRO", "GRITO"}))
                  << "a later call with more columns shows them all";
+             // Sized to its content, the first data column keeps 50 pixels,
+             // also when dragged narrower.
+             EXPECT_GE(grid()->columnWidth(1), 50);
+             grid()->horizontalHeader()->resizeSection(1, 20);
+             EXPECT_EQ(grid()->columnWidth(1), 50);
          });
 
     // Eleven columns in single-pick mode are more than the grid has.

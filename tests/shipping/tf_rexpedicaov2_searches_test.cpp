@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -378,6 +379,20 @@ TEST_F(ShippingSearchTest, LinePickerShowsTheLinesAsDesigned)
                 EXPECT_EQ((alignment & Qt::AlignRight) != 0, columns[i].right) << columns[i].title;
             }
             EXPECT_EQ(picker.DBGrid1->selectionMode(), QAbstractItemView::ExtendedSelection);
+            // Both buttons at their designed size, wholly inside the tool
+            // bar, with room for a full glyph above the caption.
+            const struct {
+                QToolButton *button;
+                QSize size;
+            } buttons[] = {{picker.SpeedButton1, {120, 50}}, {picker.SpeedButton2, {70, 50}}};
+            for (const auto &b : buttons) {
+                EXPECT_EQ(b.button->size(), b.size) << b.button->text().toStdString();
+                EXPECT_TRUE(b.button->parentWidget()->rect().contains(b.button->geometry()));
+                EXPECT_GE(b.button->iconSize().height(), 20);
+            }
+            EXPECT_GE(picker.DBGrid1->mapTo(&picker, QPoint(0, 0)).y(),
+                      picker.SpeedButton1->mapTo(&picker, QPoint(0, 50)).y())
+                << "the grid starts under the buttons";
         });
 }
 

@@ -14,11 +14,13 @@
 #include "db/database.h"
 #include "db/query.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateTimeEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -551,6 +553,66 @@ TEST_F(ShippingFormTest, FilterStateReadsTheWindow)
     EXPECT_EQ(state.tipo, shipping::ReportType::Sintetico);
     EXPECT_EQ(state.quebra, shipping::Quebra::Pedido);
     EXPECT_EQ(state.nomeRelatorio, "Expedição da semana");
+}
+
+// The date rows read what the clerk typed: Tab into the field from the one
+// before it, the keys, Tab out. Movement and billing take the time too.
+TEST_F(ShippingFormTest, TypedDatesReachTheRunAsTyped)
+{
+    openWindow("1");
+    for (QCheckBox *check :
+         {form->cbProducao, form->CbEtiqueta, form->cbMovimento, form->cbFaturamento})
+        check->setChecked(true);
+    const struct {
+        QDateTimeEdit *field;
+        const char *keys;
+        QDateTime expected;
+    } cases[] = {
+        {form->TamrikDateTimeEdit1, "29/11/2026", QDateTime(QDate(2026, 11, 29), QTime(0, 0))},
+        {form->TamrikDateTimeEdit2, "30112026", QDateTime(QDate(2026, 11, 30), QTime(0, 0))},
+        {form->cxDateEtiquetaInicial, "01/11/26", QDateTime(QDate(2026, 11, 1), QTime(0, 0))},
+        {form->cxDateEtiquetaFinal, "31/11/2026", QDateTime(kNow.date(), QTime(0, 0))}, // refused
+        {form->TamrikDateTimeEdit3, "29/11/2026 06:15",
+         QDateTime(QDate(2026, 11, 29), QTime(6, 15))},
+        {form->TamrikDateTimeEdit4, "04122026 1800", QDateTime(QDate(2026, 12, 4), QTime(18, 0))},
+        {form->TamrikDateTimeEdit5, "02/12/2026 08:00", QDateTime(QDate(2026, 12, 2), QTime(8, 0))},
+        {form->TamrikDateTimeEdit6, "03/12/2026", QDateTime(QDate(2026, 12, 3), QTime(0, 0))},
+    };
+    ui::testing::BeepRecorder beeps;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.field->objectName().toStdString());
+        QWidget *before = c.field->previousInFocusChain();
+        while (!(before->focusPolicy() & Qt::TabFocus) || !before->isEnabled())
+            before = before->previousInFocusChain();
+        before->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), c.field);
+        QTest::keyClicks(c.field, QString::fromUtf8(c.keys));
+        QTest::keyClick(c.field, Qt::Key_Tab);
+        EXPECT_EQ(c.field->dateTime(), c.expected);
+    }
+    EXPECT_EQ(beeps.count(), 1);
+    const shipping::FilterState state = form->filterState();
+    EXPECT_EQ(state.producao.from, QDateTime(QDate(2026, 11, 29), QTime(0, 0)));
+    EXPECT_EQ(state.producao.to, QDateTime(QDate(2026, 11, 30), QTime(0, 0)));
+    EXPECT_EQ(state.movimento.from, QDateTime(QDate(2026, 11, 29), QTime(6, 15)));
+    EXPECT_EQ(state.faturamento.from, QDateTime(QDate(2026, 12, 2), QTime(8, 0)));
+    EXPECT_EQ(form->TamrikDateTimeEdit5->text(), "02/12/2026 08:00");
+}
+
+TEST_F(ShippingFormTest, EscClosesTheWindowFromAnyField)
+{
+    for (const char *field : {"nEdit1", "TamrikDateTimeEdit1", "sEdit1", "DBLookupComboBox1"}) {
+        SCOPED_TRACE(field);
+        openWindow("1");
+        form->cbProducao->setChecked(true);
+        form->cbLinhas->setChecked(true);
+        QWidget *widget = form->findChild<QWidget *>(QString::fromLatin1(field));
+        ASSERT_NE(widget, nullptr);
+        widget->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_FALSE(form->isVisible());
+    }
 }
 
 TEST_F(ShippingFormTest, F3InACodeOrLineFieldClicksItsSearch)

@@ -153,6 +153,45 @@ TEST_F(ReportTool, WritesOneLoadsReportWithItsTotalWeight)
     EXPECT_EQ(filesIn(), QStringList{"carga.pdf"});
 }
 
+// The product column is 6.9 mm wide: six-digit codes once printed as their
+// first five digits, a different and valid-looking code. Every product of
+// the load is on paper with all its digits, and only whole words of the
+// description are cut, ending in "…".
+TEST_F(ReportTool, EveryProductCodeIsPrintedWhole)
+{
+    const QString load =
+        text("SELECT MIN(SEQUENCIAL_ROMANEIO) FROM KELDA_VEN.PEDIDO WHERE CODIGO_EMPRESA = 1");
+    const QString file = dir.filePath("carga.pdf");
+    const Result result = tool({"--company", "1", "--romaneio", load, "--pdf", file});
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    const QString pdf = pdfText(file);
+
+    erpdb::Query codes;
+    codes.setDatabaseName("Data_Base");
+    codes.addSql("SELECT DISTINCT PRD.CODIGO_PRODUTO, PRD.DESCRICAO FROM KELDA_VEN.PEDIDO PED, "
+                 "KELDA_VEN.ITEM_PEDIDO ITP, KELDA_VEN.ITEM_PEDIDO_LOTE IPL, KELDA_VEN.PRODUTO "
+                 "PRD WHERE ITP.SEQUENCIAL_PEDIDO = PED.SEQUENCIAL_PEDIDO AND "
+                 "IPL.SEQUENCIAL_ITEM_PEDIDO = ITP.SEQUENCIAL_ITEM_PEDIDO AND "
+                 "PRD.SEQUENCIAL_PRODUTO = IPL.SEQUENCIAL_PRODUTO AND PED.CODIGO_EMPRESA = 1 AND "
+                 "PED.SEQUENCIAL_ROMANEIO = "
+                 + load.toStdString());
+    codes.open();
+    int products = 0;
+    for (; !codes.eof(); codes.next(), ++products) {
+        const QString code = QString::fromStdString(codes.fields(0).asString());
+        EXPECT_TRUE(pdf.contains(QRegularExpression("(^|\\s)" + code + "\\s")))
+            << code.toStdString() << " is not printed whole";
+        // A description is printed whole or cut at the end with "…".
+        const QString description = QString::fromStdString(codes.fields(1).asString());
+        const QString start = description.left(8);
+        EXPECT_TRUE(
+            pdf.contains(description)
+            || pdf.contains(QRegularExpression(QRegularExpression::escape(start) + "[^\\n]*…")))
+            << description.toStdString();
+    }
+    EXPECT_GT(products, 0);
+}
+
 TEST_F(ReportTool, WritesOneLoadsDetailRowsToASpreadsheet)
 {
     const QString load =
@@ -163,20 +202,20 @@ TEST_F(ReportTool, WritesOneLoadsDetailRowsToASpreadsheet)
     ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
     const XlsxWorkbook book = readXlsx(file);
     EXPECT_EQ(book.sheetNames, QStringList{"Relatório"});
-    // A header of column names, then one typed row per detail row: every
-    // row of the sheet is of the asked load, and the load's number is a
-    // number cell, not a text.
+    // A header of the report's captions, then one typed row per detail row:
+    // every row of the sheet is of the asked load, whose number is a code
+    // written as text, as the report prints it.
     int loadColumn = -1;
     for (int c = 0; book.has(QString(QChar('A' + c)) + "1"); ++c) {
-        if (book.at(QString(QChar('A' + c)) + "1").text == "NUMERO_ROMANEIO")
+        if (book.at(QString(QChar('A' + c)) + "1").text == "Romaneio")
             loadColumn = c;
     }
     ASSERT_GE(loadColumn, 0);
     const QString column(QChar('A' + loadColumn));
     int rows = 0;
     for (int r = 2; book.has(column + QString::number(r)); ++r, ++rows) {
-        EXPECT_FALSE(book.at(column + QString::number(r)).isText);
-        EXPECT_EQ(book.at(column + QString::number(r)).number, load.toDouble());
+        EXPECT_TRUE(book.at(column + QString::number(r)).isText);
+        EXPECT_EQ(book.at(column + QString::number(r)).text, load);
     }
     EXPECT_GT(rows, 0);
     EXPECT_EQ(filesIn(), QStringList{"carga.xlsx"});

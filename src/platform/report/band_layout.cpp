@@ -2,8 +2,10 @@
 
 #include "display_format.h"
 #include "row_reader.h"
+#include "text_fit.h"
 #include "text_metrics.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 
 namespace rpt {
@@ -16,6 +18,7 @@ constexpr double epsilon = 0.01;
 struct Measured {
     const ItemDef *def = nullptr;
     QStringList lines; // text items
+    FontStyle font;    // text items: the designed font or a smaller size of it
     double width = 0;
     double height = 0;
     double growth = 0;
@@ -43,6 +46,32 @@ bool isMemo(ItemType t)
 
 void measureAll(const std::vector<std::unique_ptr<ItemDef>> &items, const BandContext &ctx,
                 std::vector<Measured> &out);
+
+// Numbers, dates, system values and one-word texts (product codes, box
+// numbers, plates) are printed whole: a cut one could read as another valid
+// value. Texts of several words may end in "…".
+TextFit textFit(const ItemDef &item, const QString &text, const BandContext &ctx)
+{
+    switch (item.type) {
+    case ItemType::Sum:
+    case ItemType::SystemField: return TextFit::KeepWhole;
+    case ItemType::DBText: {
+        if (!ctx.reader || !ctx.reader->hasLastRow() || item.field.isEmpty())
+            break;
+        const QVariant &value = ctx.reader->value(ctx.reader->index(item.field));
+        switch (value.metaType().id()) {
+        case QMetaType::QString: break;
+        case QMetaType::UnknownType: return TextFit::Elide;
+        default: return TextFit::KeepWhole; // numbers, dates
+        }
+        break;
+    }
+    default: break;
+    }
+    static const QRegularExpression space(QStringLiteral("\\s"));
+    return text.contains(space) ? TextFit::Elide : TextFit::KeepWhole;
+}
+
 void arrange(std::vector<Measured> &items, double baseShift);
 
 Measured measure(const ItemDef &item, const BandContext &ctx)
@@ -54,16 +83,21 @@ Measured measure(const ItemDef &item, const BandContext &ctx)
     if (isText(item.type)) {
         const QString text = itemText(item, ctx);
         const double line = TextMetrics::lineHeight(item.font);
+        m.font = item.font;
         if (m.height <= 0)
             m.height = line;
         if (isMemo(item.type) || item.wordWrap) {
             m.lines = TextMetrics::wrap(item.font, text, item.width);
             if (isMemo(item.type) || item.stretch)
                 m.growth = std::max(0.0, m.lines.size() * line - m.height);
-        } else {
+        } else if (item.autoSize) {
             m.lines = QStringList{text};
-            if (item.autoSize)
-                m.width = TextMetrics::width(item.font, text);
+            m.width = TextMetrics::width(item.font, text);
+        } else {
+            FittedText fitted = fitText(item.font, text, item.width, textFit(item, text, ctx));
+            m.lines = QStringList{fitted.text};
+            m.font = fitted.font;
+            m.width = std::max(item.width, fitted.width);
         }
     } else if (item.type == ItemType::Region) {
         measureAll(item.children, ctx, m.children);
@@ -196,18 +230,21 @@ void emitOne(const Measured &m, const BandContext &ctx, std::vector<PageItem> &o
     default: break;
     }
     p.kind = PageItem::Kind::Text;
-    p.font = ctx.document->fontIndex(d.font);
+    p.font = ctx.document->fontIndex(m.font);
     p.color = d.color;
     p.align = int(horizontal(d));
     p.text = m.lines.join(u'\n');
     double left = d.left;
-    if (d.autoSize && !isMemo(d.type) && !d.wordWrap) {
+    if (m.width != d.width) { // auto-sized, or a whole value wider than its box
         if (horizontal(d) & Qt::AlignRight)
             left = d.left + d.width - m.width;
         else if (horizontal(d) & Qt::AlignHCenter)
             left = d.left + (d.width - m.width) / 2;
     }
-    p.rect = QRectF(left, top, m.width, m.height + m.growth);
+    // A smaller size keeps the designed baseline, in line with its neighbours.
+    const double drop =
+        m.font == d.font ? 0.0 : TextMetrics::ascent(d.font) - TextMetrics::ascent(m.font);
+    p.rect = QRectF(left, top + drop, m.width, m.height + m.growth - drop);
     out.push_back(std::move(p));
 }
 

@@ -9,7 +9,8 @@ namespace rpt {
 namespace {
 
 // Points to millimetres: a point is 1/72 inch.
-constexpr double mmPerPoint = 25.4 / 72.0;
+constexpr double mmPerInch = 25.4;
+constexpr double mmPerPoint = mmPerInch / 72.0;
 
 QRectF scaled(const QRectF &r, double k)
 {
@@ -26,23 +27,41 @@ QPen penFor(const PageItem &item, double k)
     return pen;
 }
 
+// Draws a text as the page model measured it: laid out at kLayoutDpi in a
+// coordinate system scaled down to the device. Laid out at the device's own
+// size (a screen's 96 dpi), glyph advances round differently and a text
+// measured to fit its box would overflow it on screen but not on paper.
+void drawText(QPainter &painter, const QFont &font, const PageItem &item, const QRectF &r, double k)
+{
+    const double scale = k * mmPerInch / kLayoutDpi; // device units per layout pixel
+    painter.save();
+    painter.translate(r.topLeft());
+    painter.scale(scale, scale);
+    painter.setFont(font);
+    painter.setPen(QColor::fromRgba(item.color));
+    // The model already fitted the text; a whole value wider than its box
+    // (see text_fit.h) is drawn whole rather than clipped.
+    painter.drawText(QRectF(0, 0, r.width() / scale, r.height() / scale),
+                     item.align | Qt::AlignTop | Qt::TextDontClip, item.text);
+    painter.restore();
+}
+
 } // namespace
 
 void paintPage(QPainter &painter, const Document &document, const Page &page, double k)
 {
+    // Fonts in points resolve against the painter's device resolution.
+    const double deviceDpi = painter.device() ? painter.device()->logicalDpiY() : 96.0;
     std::vector<QFont> fonts;
     fonts.reserve(document.fonts().size());
     for (const FontStyle &style : document.fonts())
-        fonts.push_back(toQFont(style));
+        fonts.push_back(layoutFont(style, deviceDpi));
     for (const PageItem &item : page.items) {
         const QRectF r = scaled(item.rect, k);
         switch (item.kind) {
         case PageItem::Kind::Text:
-            if (item.text.isEmpty())
-                break;
-            painter.setFont(fonts[item.font]);
-            painter.setPen(QColor::fromRgba(item.color));
-            painter.drawText(r, item.align | Qt::AlignTop, item.text);
+            if (!item.text.isEmpty())
+                drawText(painter, fonts[item.font], item, r, k);
             break;
         case PageItem::Kind::Line:
             painter.setPen(penFor(item, k));

@@ -10,7 +10,7 @@ namespace rpt {
 namespace {
 
 // Measuring resolution: fine enough that rounding does not show at 1200 dpi.
-constexpr double measureDpi = 1200.0;
+constexpr double measureDpi = kLayoutDpi;
 constexpr double mmPerInch = 25.4;
 
 QPaintDevice *measureDevice()
@@ -90,9 +90,26 @@ QFont toQFont(const FontStyle &style)
     return font;
 }
 
+QFont layoutFont(const FontStyle &style, double deviceDpi)
+{
+    QFont font = toQFont(style);
+    font.setPointSizeF(style.size * measureDpi / deviceDpi);
+    return font;
+}
+
 double TextMetrics::lineHeight(const FontStyle &font)
 {
     return toMm(metrics(font).height());
+}
+
+double TextMetrics::ascent(const FontStyle &font)
+{
+    return toMm(metrics(font).ascent());
+}
+
+QString TextMetrics::elide(const FontStyle &font, const QString &text, double width)
+{
+    return metrics(font).elidedText(text, Qt::ElideRight, width * measureDpi / mmPerInch);
 }
 
 double TextMetrics::width(const FontStyle &font, const QString &text)

@@ -12,10 +12,21 @@ namespace rpt {
 
 QFont toQFont(const FontStyle &style);
 
+// Texts are laid out at this resolution on every device; a device draws them
+// scaled down from it (see paintPage), so glyphs land where they were measured.
+inline constexpr double kLayoutDpi = 1200.0;
+
+// The font that, on a device of `deviceDpi` dots per inch, has the pixel size
+// the style has at kLayoutDpi.
+QFont layoutFont(const FontStyle &style, double deviceDpi);
+
 class TextMetrics {
 public:
     static double lineHeight(const FontStyle &font);
+    static double ascent(const FontStyle &font);
     static double width(const FontStyle &font, const QString &text);
+    // The text cut to fit the width, ending in "…".
+    static QString elide(const FontStyle &font, const QString &text, double width);
     // Lines of text that fit the width, broken at word boundaries (a word
     // longer than the width is broken between characters).
     static QStringList wrap(const FontStyle &font, const QString &text, double width);

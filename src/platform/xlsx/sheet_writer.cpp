@@ -136,6 +136,20 @@ void SheetWriter::writeNumber(int row, int column, double value)
           column);
 }
 
+void SheetWriter::writeNumber(int row, int column, double value, const std::string &numberFormat)
+{
+    const LocaleScope numeric(m_numericLocale->get());
+    lxw_format *&format = m_numberFormats[numberFormat];
+    if (!format) {
+        format = workbook_add_format(m_workbook);
+        if (!format)
+            throw WriterError("Não foi possível criar o formato " + numberFormat + " da planilha");
+        format_set_num_format(format, numberFormat.c_str());
+    }
+    check(worksheet_write_number(m_sheet, lxw_row_t(row), lxw_col_t(column), value, format), row,
+          column);
+}
+
 void SheetWriter::writeDateTime(int row, int column, double days)
 {
     const LocaleScope numeric(m_numericLocale->get());

@@ -4,6 +4,7 @@
 // of one row in any order. Texts are UTF-8.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -41,6 +42,8 @@ public:
     // Row and column indexes from 0. An empty text leaves the cell empty.
     void writeText(int row, int column, const std::string &text);
     void writeNumber(int row, int column, double value);
+    // A number shown with a number format of the spreadsheet ("0.000").
+    void writeNumber(int row, int column, double value, const std::string &numberFormat);
     // A date-time as a day count from 1899-12-30: shown "dd/mm/yyyy", with
     // the time when it is not midnight. The spreadsheet counts days the same
     // way only from March 1900 on; an earlier date is written as its text.
@@ -63,6 +66,7 @@ private:
     lxw_worksheet *m_sheet = nullptr;
     lxw_format *m_dateFormat = nullptr;
     lxw_format *m_dateTimeFormat = nullptr;
+    std::map<std::string, lxw_format *> m_numberFormats; // owned by the workbook
 };
 
 } // namespace xlsx

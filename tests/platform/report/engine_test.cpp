@@ -1,6 +1,7 @@
 #include "report_fixtures.h"
 
 #include "platform/report/layout_loader.h"
+#include "platform/report/text_fit.h"
 #include "platform/report/text_metrics.h"
 
 #include <gtest/gtest.h>
@@ -345,6 +346,91 @@ TEST(ReportEngine, AutoSizedTextsKeepTheirAlignedSide)
         EXPECT_NEAR(page.find(c.name)->rect.left(), c.left, 1e-6);
         EXPECT_NEAR(page.find(c.name)->rect.width(), c.width, 1e-6);
     }
+}
+
+// What a clerk reads must be what the data says: a text wider than its box
+// shrinks, a description past the floor ends in "…", and a number or a code
+// is never cut, however narrow its box.
+TEST(ReportEngine, TextsWiderThanTheirBoxShrinkAndOnlyDescriptionsAreElided)
+{
+    BrazilianLocale locale;
+    auto report =
+        std::make_unique<Report>(parseLayout(R"({"dataset": "d", "detail": {"height": 5, "items": [
+        {"type": "dbText", "name": "fits", "field": "CODE", "left": 0, "width": 20, "font": {"size": 7}},
+        {"type": "dbText", "name": "code", "field": "CODE", "left": 20, "width": 6.9, "font": {"size": 7}},
+        {"type": "dbText", "name": "codeText", "field": "BOX", "left": 30, "width": 9, "align": "right", "font": {"size": 7}},
+        {"type": "dbText", "name": "tinyCode", "field": "CODE", "left": 40, "width": 2, "align": "right", "font": {"size": 7}},
+        {"type": "dbText", "name": "weight", "field": "W", "format": "#,0.000;-#,0.000", "left": 45, "width": 8, "align": "right", "font": {"size": 7}},
+        {"type": "dbText", "name": "date", "field": "D", "left": 55, "width": 9, "font": {"size": 7}},
+        {"type": "dbText", "name": "slightly", "field": "DESC", "left": 65, "width": 30, "font": {"size": 7}},
+        {"type": "dbText", "name": "description", "field": "DESC", "left": 100, "width": 20, "font": {"size": 7}},
+        {"type": "label", "name": "caption", "caption": "Total da Data Produção", "left": 125, "width": 12, "align": "right", "font": {"size": 7}}]}})"));
+    MemoryDataSource rows(
+        {"CODE", "BOX", "W", "D", "DESC"},
+        {{100234, "000123456001", 12345.5, QDate(2026, 11, 29), "T-Bone Angus Premium a Vácuo"}});
+    report->setDataSource(&rows);
+    Generation run(*report);
+    run.generateAll();
+    const Page &page = *run.document().page(0);
+    const FontStyle designed = report->item("code").font;
+    const double left = 6.35;
+    const QString ellipsis = QStringLiteral("…");
+
+    const struct {
+        const char *name;
+        QString text;   // what is printed
+        bool smaller;   // a smaller size than designed
+        bool elided;    // ends in "…"
+        bool overflows; // wider than its box (a whole value past its floor)
+    } cases[] = {
+        {"fits", "100234", false, false, false},
+        {"code", "100234", true, false, false},
+        {"codeText", "000123456001", true, false, false},
+        {"tinyCode", "100234", true, false, true},
+        {"weight", "12.345,500", true, false, false},
+        {"date", "29/11/2026", true, false, false},
+        {"slightly", "T-Bone Angus Premium a Vácuo", true, false, false},
+        {"description", "", true, true, false},
+        {"caption", "", true, true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const PageItem *item = page.find(c.name);
+        ASSERT_NE(item, nullptr);
+        const ItemDef &def = report->item(c.name);
+        const FontStyle &font = run.document().font(item->font);
+        if (!c.text.isEmpty()) {
+            EXPECT_EQ(item->text, c.text);
+        }
+        EXPECT_EQ(font.size < designed.size, c.smaller) << font.size;
+        // Descriptions stop shrinking at the floor and are cut there; whole
+        // values go further down before they overflow.
+        EXPECT_GE(font.size, designed.size * (c.elided ? kShrinkFloor : kWholeFloor) - 1e-9);
+        if (c.elided || c.overflows) {
+            EXPECT_NEAR(font.size, designed.size * (c.elided ? kShrinkFloor : kWholeFloor), 0.1);
+        }
+        EXPECT_EQ(item->text.endsWith(ellipsis), c.elided) << item->text.toStdString();
+        const double printed = TextMetrics::width(font, item->text);
+        if (c.overflows) {
+            // Whole, anchored at its aligned (right) side, running out to the left.
+            EXPECT_GT(printed, def.width);
+            EXPECT_NEAR(item->rect.right(), left + def.left + def.width, 1e-6);
+            EXPECT_NEAR(item->rect.width(), printed, 1e-6);
+        } else {
+            // The designed box is kept and the text fits inside it.
+            EXPECT_NEAR(item->rect.left(), left + def.left, 1e-6);
+            EXPECT_NEAR(item->rect.width(), def.width, 1e-6);
+            EXPECT_LE(printed, def.width + 0.001);
+        }
+        if (c.elided) {
+            EXPECT_GE(printed, def.width * 0.8) << "the cut leaves the box mostly used";
+        }
+    }
+    // A smaller size sits on the designed baseline.
+    const PageItem *fits = page.find("fits");
+    const PageItem *code = page.find("code");
+    EXPECT_NEAR(code->rect.top() + TextMetrics::ascent(run.document().font(code->font)),
+                fits->rect.top() + TextMetrics::ascent(designed), 1e-6);
 }
 
 TEST(ReportEngine, TheSummaryAndTheLastFooterShowTheLastRowsValues)
