@@ -41,10 +41,9 @@ inline double sqliteMs(sqlite3 *db, const shipping::Statement &detail, bool ever
         types[name] = value.type() == erpdb::Variant::Type::DateTime ? erpdb::SqlType::Date
                       : value.isNumeric()                            ? erpdb::SqlType::Number
                                                                      : erpdb::SqlType::Text;
-    const auto statement =
-        erpdb::oracle::translate(detail.text(), types, erpdb::SqliteCatalog(db),
-                                 erpdb::EngineKind::Sqlite)
-            .statements.front();
+    const auto statement = erpdb::oracle::translate(detail.text(), types, erpdb::SqliteCatalog(db),
+                                                    erpdb::EngineKind::Sqlite)
+                               .statements.front();
     const double start = bench::cpuMs();
     sqlite3_stmt *stmt = nullptr;
     sqlite3_prepare_v2(db, statement.sql.c_str(), -1, &stmt, nullptr);
