@@ -81,14 +81,20 @@ const char *typeName(Variant::Type type)
     return "Unknown";
 }
 
+// Set in place: moving a whole Storage in makes GCC at -O1 see the empty
+// alternatives as read uninitialized (a false -Wmaybe-uninitialized).
 Variant Variant::null()
 {
-    return Variant(Storage(NullTag{}));
+    Variant value;
+    value.m_value.emplace<NullTag>();
+    return value;
 }
 
 Variant Variant::fromDateTime(double days)
 {
-    return Variant(Storage(DateTimeValue{days}));
+    Variant value;
+    value.m_value.emplace<DateTimeValue>(DateTimeValue{days});
+    return value;
 }
 
 Variant Variant::fromBytes(std::vector<std::uint8_t> bytes)

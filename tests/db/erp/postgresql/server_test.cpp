@@ -4,10 +4,12 @@
 // the demo script and names it in ERP_PG_HOST; skipped without it.
 #include "db/erp/demo_data.h"
 #include "db/erp/demo_settings.h"
+#include "db/erp/erp_fixture.h"
 #include "db/ora_error.h"
 #include "db/routines.h"
 #include "db/server_hooks.h"
 #include "db/session.h"
+#include "db/sqlite/sqlite_engine.h"
 
 #include "support/temp_path.h"
 
@@ -211,13 +213,8 @@ std::string errorResult(const std::string &message)
 class SqliteSession {
 public:
     SqliteSession(const std::string &path, const std::string &user)
-    {
-        if (sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-            throw std::runtime_error("cannot open " + path);
-        m_session.user = user;
-        serverHooks().prepareConnection(m_db, m_session);
-    }
-    ~SqliteSession() { sqlite3_close(m_db); }
+        : m_connection(erp::test::openWithoutLogin(path, user)), m_db(sqliteHandle(*m_connection))
+    {}
     SqliteSession(const SqliteSession &) = delete;
     SqliteSession &operator=(const SqliteSession &) = delete;
 
@@ -271,7 +268,7 @@ private:
         for (const auto &arg : step.args)
             args.push_back(literal(arg));
         try {
-            CallContext context{m_db, m_session};
+            CallContext context{m_connection->engine(), m_connection->session()};
             const Variant result = spec->body(context, args);
             if (step.expected == "ok")
                 return "ok";
@@ -283,8 +280,8 @@ private:
         }
     }
 
-    sqlite3 *m_db = nullptr;
-    Session m_session;
+    std::shared_ptr<Connection> m_connection;
+    sqlite3 *m_db;
 };
 
 // The PostgreSQL name of a routine: SCHEMA.PACKAGE.ROUTINE is
