@@ -5,6 +5,7 @@
 #include "db/display_format.h"
 #include "db/number_text.h"
 #include "fixture.h"
+#include "support/oracle_session.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,7 @@ private:
 
 std::vector<std::string> numberResults()
 {
-    TestDatabase db;
+    OracleSession db(openConformanceFixture(createConformanceFixture(EngineKind::Sqlite)));
     std::vector<std::string> out =
         db.run("SELECT TO_CHAR(1234.5, '9,999.99'), TO_CHAR(0.5), TO_CHAR(-1234567.25), "
                "TO_CHAR(1.5E20), TO_NUMBER(' -3.25E2 ') * 2, TO_NUMBER('+7.5'), ROUND(1.005, 2), "

@@ -2,6 +2,7 @@
 
 #include "db/cursor.h"
 #include "db/datetime.h"
+#include "db/number_text.h"
 #include "db/ora_error.h"
 #include "db/server_hooks.h"
 #include "db/sqlite/sqlite_engine.h"
@@ -53,11 +54,7 @@ std::string cellText(const Variant &v)
     case Variant::Type::Empty:
     case Variant::Type::Null: return "NULL";
     case Variant::Type::Integer: return std::to_string(v.toInt());
-    case Variant::Type::Float: {
-        char text[40];
-        std::snprintf(text, sizeof text, "%.15g", v.toDouble());
-        return text;
-    }
+    case Variant::Type::Float: return decimal::general(v.toDouble(), 15);
     case Variant::Type::DateTime: return toIsoText(fromDayCount(v.toDateTime()));
     case Variant::Type::Bytes: return "<" + std::to_string(v.bytes().size()) + " bytes>";
     case Variant::Type::String: break;
