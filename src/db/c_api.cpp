@@ -101,6 +101,14 @@ int erpdb_exec_params(erpdb_conn *conn, const char *sql, int count, const char *
     });
 }
 
+int erpdb_is_read_only(erpdb_conn *conn)
+{
+    const auto connection = erpdb::Connection::resolveHandle(conn);
+    if (!connection)
+        return -1;
+    return connection->isReadOnly() ? 1 : 0;
+}
+
 int erpdb_close(erpdb_conn *conn)
 {
     std::shared_ptr<erpdb::Connection> connection;

@@ -27,6 +27,12 @@ ERPDB_EXPORT void setServerClock(std::function<double()> clock);
 // file before it fails with ORA-00054 (the database is busy).
 constexpr int defaultBusyTimeoutMs = 5000;
 
+// What a program tells its user, on one line, when the database was opened
+// read-only (see Connection::isReadOnly()).
+inline constexpr const char *readOnlyNotice =
+    "the database file is open read-only (this user cannot write it or its folder): "
+    "it can be read, but nothing can be saved to it";
+
 // A value bound to a named parameter and the type it was bound as. An empty
 // value is a parameter that was never bound.
 struct BoundValue {
@@ -75,6 +81,9 @@ public:
     // The engine the session runs on.
     EngineConnection &engine() { return *m_engine; }
     EngineKind kind() const { return m_engine->kind(); }
+    // True when the database was opened read-only (a file the user cannot
+    // write): reads work, writes fail with ORA-16000. Programs tell the user.
+    bool isReadOnly() const { return m_engine->isReadOnly(); }
 
     // Stops the statement running now, from any thread: it fails with
     // ORA-01013.

@@ -74,6 +74,10 @@ public:
     // error text.
     virtual void setRole(const std::string &role, const std::string &password) = 0;
 
+    // True when the session may only read (a database file the user cannot
+    // write); every write then fails with ORA-16000.
+    virtual bool isReadOnly() const { return false; }
+
     // How long a statement waits for another session's lock before it fails
     // with ORA-00054 (a negative value counts as 0).
     virtual void setBusyTimeout(int milliseconds) = 0;

@@ -34,6 +34,11 @@ ERPDB_API int erpdb_exec(erpdb_conn *conn, const char *sql, char **err);
 ERPDB_API int erpdb_exec_params(erpdb_conn *conn, const char *sql, int count,
                                 const char *const *names, const char *const *values, char **err);
 
+/* Returns 1 when the database was opened read-only (a file this user cannot
+ * write: every write fails with ORA-16000), 0 when it may be written, -1 for
+ * a pointer that erpdb_open did not hand out. */
+ERPDB_API int erpdb_is_read_only(erpdb_conn *conn);
+
 /* Closes a connection opened with erpdb_open. Returns 0, or -1 for a pointer
  * that erpdb_open did not hand out (nothing is done then). */
 ERPDB_API int erpdb_close(erpdb_conn *conn);

@@ -19,7 +19,7 @@ namespace erpdb::tool {
 namespace {
 
 const char *usageText =
-    "usage: erpdb sql FILE [--user U] [--password P] [--session COMPANY]\n"
+    "usage: erpdb sql FILE [--user U] [--password P] [--session COMPANY] [--busy-timeout MS]\n"
     "                 [--param NAME=VALUE[:float|string|date|datetime]]... STATEMENT\n"
     "\n"
     "Runs one Oracle statement or anonymous block on FILE as user U. With\n"
@@ -32,7 +32,9 @@ const char *usageText =
     "YYYY-MM-DD HH:MM:SS. Parameters are text unless a type follows the value;\n"
     "dates are given as YYYY-MM-DD or DD/MM/YYYY, date-times with HH:MM:SS.\n"
     "The password may also come from the environment variable ERPDB_PASSWORD,\n"
-    "which keeps it out of the process list.\n";
+    "which keeps it out of the process list. --busy-timeout sets how long the\n"
+    "login and the statement wait for another session's lock (5000 ms by\n"
+    "default) before they fail with ORA-00054.\n";
 
 // NAME=VALUE[:type] -> upper-case name and typed value.
 bool parseParam(const std::string &text, ParamValues &params)
@@ -116,6 +118,7 @@ int run(const std::vector<std::string> &args)
     std::string password = envPassword ? envPassword : "";
     ParamValues params;
     std::optional<double> company;
+    int busyTimeoutMs = defaultBusyTimeoutMs;
     std::vector<std::string> positional;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string &a = args[i];
@@ -123,8 +126,8 @@ int run(const std::vector<std::string> &args)
             std::fputs(usageText, stdout);
             return 0;
         }
-        const bool takesValue =
-            a == "--user" || a == "--password" || a == "--param" || a == "--session";
+        const bool takesValue = a == "--user" || a == "--password" || a == "--param"
+                                || a == "--session" || a == "--busy-timeout";
         if (takesValue && i + 1 >= args.size()) {
             std::fprintf(stderr, "erpdb sql: %s needs a value\n%s", a.c_str(), usageText);
             return 2;
@@ -133,6 +136,16 @@ int run(const std::vector<std::string> &args)
             user = args[++i];
         } else if (a == "--password") {
             password = args[++i];
+        } else if (a == "--busy-timeout") {
+            const std::string &text = args[++i];
+            int value = 0;
+            const auto [end, error] =
+                std::from_chars(text.data(), text.data() + text.size(), value);
+            if (error != std::errc() || end != text.data() + text.size() || value < 0) {
+                std::fprintf(stderr, "erpdb sql: bad busy timeout '%s'\n", text.c_str());
+                return 2;
+            }
+            busyTimeoutMs = value;
         } else if (a == "--session") {
             double value = 0;
             if (!parseCompany(args[++i], value)) {
@@ -162,7 +175,9 @@ int run(const std::vector<std::string> &args)
     file = positional[0];
     statement = positional[1];
     try {
-        const auto connection = Connection::open(file, user, password);
+        const auto connection = Connection::open(file, user, password, busyTimeoutMs);
+        if (connection->isReadOnly())
+            std::fprintf(stderr, "erpdb sql: %s\n", readOnlyNotice);
         if (company)
             prepareErpSession(*connection, *company);
         std::map<std::string, SqlType> types;

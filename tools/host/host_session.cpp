@@ -37,6 +37,11 @@ HostSession::HostSession(const HostOptions &options)
     writeHandOver("DEFAULT COMPANY", QString::number(options.company), ++order);
 }
 
+bool HostSession::isReadOnly() const
+{
+    return erpdb_is_read_only(m_connection) == 1;
+}
+
 HostSession::~HostSession()
 {
     erpdb_close(m_connection);

@@ -24,6 +24,8 @@ public:
     HostSession &operator=(const HostSession &) = delete;
 
     erpdb_conn *handle() const { return m_connection; }
+    // The database file could only be opened for reading.
+    bool isReadOnly() const;
 
     // Writes one hand-over row ("*BDE*" + name) with its order.
     void writeHandOver(const QString &name, const QString &value, int order);

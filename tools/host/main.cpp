@@ -1,6 +1,7 @@
 // expedicao-host: stands in for the ERP's main program. Opens the ERP
 // database, prepares the session as the ERP does, writes the hand-over rows,
 // loads the plug-in and calls its exports.
+#include "db/connection.h"
 #include "host_session.h"
 
 #include "cli/password_argument.h"
@@ -94,6 +95,8 @@ int main(int argc, char **argv)
             throw std::runtime_error("--language takes 1, 2 or 3");
 
         HostSession session(options);
+        if (session.isReadOnly())
+            std::fprintf(stderr, "expedicao-host: %s\n", erpdb::readOnlyNotice);
         const Plugin library =
             loadPlugin(parser.isSet(plugin) ? parser.value(plugin) : defaultPluginPath());
         library.dbSync(0, session.handle(), 0);

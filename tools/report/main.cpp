@@ -35,6 +35,8 @@ void printLine(std::FILE *stream, const QString &text)
 int run(const ReportOptions &options)
 {
     ReportSession session(options);
+    if (session.isReadOnly())
+        std::fprintf(stderr, "expedicao-report: %s\n", erpdb::readOnlyNotice);
     shipping::FilterState state = options.filters;
     if (const auto stop = session.prepare(state)) {
         printLine(stderr, QStringLiteral("expedicao-report: ") + *stop);

@@ -22,6 +22,8 @@ public:
     // codes' descriptions. The reason when the run cannot go on (a company
     // the user may not choose).
     std::optional<QString> prepare(shipping::FilterState &state) const;
+    // The database file could only be opened for reading.
+    bool isReadOnly() { return m_database.connection()->isReadOnly(); }
 
 private:
     erpdb::Database m_database{"Data_Base"};

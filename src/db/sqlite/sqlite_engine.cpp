@@ -12,6 +12,9 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
 #include <stdexcept>
 
 namespace erpdb {
@@ -23,6 +26,23 @@ void runSql(sqlite3 *db, const std::string &sql)
     const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
         throw oraErrorFromSqlite(db, rc);
+}
+
+// A file path as an SQLite URI (everything but unreserved characters and '/'
+// percent-encoded, so '?', '#' and '%' in a name stay part of it).
+std::string fileUri(const std::string &path)
+{
+    std::string uri = "file:";
+    for (unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+            uri += static_cast<char>(c);
+        } else {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+            uri += escaped;
+        }
+    }
+    return uri;
 }
 
 class SqliteStatement final : public EngineStatement {
@@ -108,16 +128,7 @@ public:
         // an empty database.
         if (path.empty())
             throw oraErrorFromSqlite(SQLITE_CANTOPEN, "");
-        // A connection serves one thread at a time (the user-interface
-        // thread), so SQLite's per-call connection lock is left out.
-        const int rc = sqlite3_open_v2(path.c_str(), &m_db,
-                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-        if (rc != SQLITE_OK) {
-            const OraError error = oraErrorFromSqlite(rc, "");
-            sqlite3_close_v2(m_db);
-            m_db = nullptr;
-            throw error;
-        }
+        openFile(path, login.busyTimeoutMs);
         try {
             open(login);
         } catch (...) {
@@ -169,6 +180,8 @@ public:
         hooks.setRole(*this, m_session, role, password);
     }
 
+    bool isReadOnly() const override { return m_readOnly; }
+
     void setBusyTimeout(int milliseconds) override
     {
         sqlite3_busy_timeout(m_db, std::max(milliseconds, 0));
@@ -177,19 +190,102 @@ public:
     void cancel() override { sqlite3_interrupt(m_db); }
 
 private:
+    void openFile(const std::string &path, int busyTimeoutMs)
+    {
+        // A connection serves one thread at a time (the user-interface
+        // thread), so SQLite's per-call connection lock is left out. A file
+        // the user may only read is opened read-only by SQLite itself.
+        int rc = sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                                 nullptr);
+        if (rc == SQLITE_OK) {
+            sqlite3_extended_result_codes(m_db, 1);
+            setBusyTimeout(busyTimeoutMs);
+            rc = firstRead();
+            // A file in write-ahead-log mode is read through its FILE-shm
+            // index; in a folder the user cannot write, SQLite cannot create
+            // it. Without a FILE-wal beside it every committed change is in
+            // the file itself and no session is writing it (a writer would
+            // have made the log), so it is read as it is, without locks.
+            // With a log left there, its changes cannot be read without the
+            // index: the error stands rather than showing older data.
+            std::error_code ignored;
+            if (rc == SQLITE_READONLY_DIRECTORY && sqlite3_db_readonly(m_db, "main") == 1
+                && !std::filesystem::exists(path + "-wal", ignored)) {
+                sqlite3_close_v2(m_db);
+                m_db = nullptr;
+                rc = sqlite3_open_v2((fileUri(path) + "?mode=ro&immutable=1").c_str(), &m_db,
+                                     SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+                                     nullptr);
+                if (rc == SQLITE_OK) {
+                    sqlite3_extended_result_codes(m_db, 1);
+                    setBusyTimeout(busyTimeoutMs);
+                    rc = firstRead();
+                }
+            }
+        }
+        if (rc != SQLITE_OK) {
+            const OraError error = rc == SQLITE_READONLY_DIRECTORY
+                                       ? OraError(16000, "database open for read-only access: "
+                                                         "its write-ahead log cannot be read "
+                                                         "from a folder this user cannot write")
+                                       : oraErrorFromSqlite(m_db, rc);
+            sqlite3_close_v2(m_db);
+            m_db = nullptr;
+            throw error;
+        }
+        m_readOnly = sqlite3_db_readonly(m_db, "main") == 1;
+    }
+
+    // Reads the file's schema, the first touch of the file, so that a file
+    // that cannot be read (locked by another session, not a database, no
+    // index for its log) fails here with its own error, after the busy
+    // timeout.
+    int firstRead()
+    {
+        sqlite3_stmt *statement = nullptr;
+        int rc =
+            sqlite3_prepare_v2(m_db, "SELECT COUNT(*) FROM sqlite_schema", -1, &statement, nullptr);
+        if (rc == SQLITE_OK) {
+            rc = sqlite3_step(statement);
+            if (rc == SQLITE_ROW)
+                rc = SQLITE_OK;
+        }
+        sqlite3_finalize(statement);
+        return rc;
+    }
+
     void open(const EngineLogin &login)
     {
-        sqlite3_extended_result_codes(m_db, 1);
-        setBusyTimeout(login.busyTimeoutMs);
         const ServerHooks &hooks = serverHooks();
-        if (hooks.authenticate)
-            hooks.authenticate(*this, login.user, login.password);
+        loginStep([&] {
+            if (hooks.authenticate)
+                hooks.authenticate(*this, login.user, login.password);
+        });
         useWriteAheadLog();
         m_catalog = std::make_unique<SqliteCatalog>(m_db);
         registerBuiltins(m_db, m_session);
         registerRoutineFunctions(m_db, *this, m_session);
-        if (hooks.prepareConnection)
-            hooks.prepareConnection(*this, m_session);
+        loginStep([&] {
+            if (hooks.prepareConnection)
+                hooks.prepareConnection(*this, m_session);
+        });
+    }
+
+    // The server side's login steps run their own SQL and raise their own
+    // errors; a lock held by another session past the busy timeout is still
+    // the busy error (ORA-00054) whichever step met it.
+    template <typename Step> void loginStep(Step &&step)
+    {
+        try {
+            step();
+        } catch (const OraError &) {
+            throw;
+        } catch (const std::exception &) {
+            const int rc = sqlite3_extended_errcode(m_db);
+            if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
+                throw oraErrorFromSqlite(m_db, rc);
+            throw;
+        }
     }
 
     void useWriteAheadLog()
@@ -198,7 +294,7 @@ private:
         // own journal; a file opened read-only (no write permission) cannot
         // change its journal and is read as it is.
         const char *file = sqlite3_db_filename(m_db, "main");
-        if (!file || !*file || sqlite3_db_readonly(m_db, "main") == 1)
+        if (!file || !*file || m_readOnly)
             return;
         // Switching needs the file to itself for a moment (it waits like any
         // statement); a file already in that mode is left as it is.
@@ -217,6 +313,7 @@ private:
     }
 
     sqlite3 *m_db = nullptr;
+    bool m_readOnly = false;
     Session &m_session;
     std::unique_ptr<SqliteCatalog> m_catalog;
 };
