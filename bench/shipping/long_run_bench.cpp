@@ -15,10 +15,10 @@
 #include "shipping/shipping_layouts.h"
 #include "shipping/shipping_run.h"
 
+#include "platform/core/date_format.h"
 #include "platform/report/generator.h"
 #include "platform/report/report.h"
 #include "platform/report/viewer.h"
-#include "platform/ui/date_format.h"
 
 #include "db/database.h"
 #include "db/erp/demo_data.h"
