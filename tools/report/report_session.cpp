@@ -5,6 +5,7 @@
 #include "shipping/code_checks.h"
 #include "shipping/company_settings.h"
 
+#include "db/connection.h"
 #include "db/query.h"
 
 using shipping::FilterRow;
@@ -58,4 +59,9 @@ std::optional<QString> ReportSession::prepare(shipping::FilterState &state) cons
                 .value_or(QString());
     }
     return std::nullopt;
+}
+
+bool ReportSession::isReadOnly()
+{
+    return m_database.connection()->isReadOnly();
 }

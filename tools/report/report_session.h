@@ -23,7 +23,7 @@ public:
     // the user may not choose).
     std::optional<QString> prepare(shipping::FilterState &state) const;
     // The database file could only be opened for reading.
-    bool isReadOnly() { return m_database.connection()->isReadOnly(); }
+    bool isReadOnly();
 
 private:
     erpdb::Database m_database{"Data_Base"};
