@@ -261,13 +261,13 @@ int main(int argc, char **argv)
     base.tipo = shipping::ReportType::Analitico;
     std::vector<Case> cases;
     Case oneLoad{"analytical, one load", base};
-    oneLoad.state.romaneio = {true, load, {}};
+    oneLoad.state.code(shipping::FilterRow::Romaneio) = {true, load, {}};
     Case month{"analytical, one month", base};
-    month.state.faturamento = {true, ui::dayCountToDateTime(last - 30),
-                               ui::dayCountToDateTime(last)};
+    month.state.dates(shipping::FilterRow::Faturamento) = {true, ui::dayCountToDateTime(last - 30),
+                                                           ui::dayCountToDateTime(last)};
     Case span{"analytical, whole span", base};
-    span.state.faturamento = {true, ui::dayCountToDateTime(first - 1),
-                              ui::dayCountToDateTime(last + 1)};
+    span.state.dates(shipping::FilterRow::Faturamento) = {true, ui::dayCountToDateTime(first - 1),
+                                                          ui::dayCountToDateTime(last + 1)};
     cases = {oneLoad, month, span};
 
     std::printf("%lld boxes; company 1; CPU time unless said; medians of %d (first page), %d "
