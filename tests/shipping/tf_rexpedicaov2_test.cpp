@@ -593,10 +593,14 @@ TEST_F(ShippingFormTest, TypedDatesReachTheRunAsTyped)
     }
     EXPECT_EQ(beeps.count(), 1);
     const shipping::FilterState state = form->filterState();
-    EXPECT_EQ(state.producao.from, QDateTime(QDate(2026, 11, 29), QTime(0, 0)));
-    EXPECT_EQ(state.producao.to, QDateTime(QDate(2026, 11, 30), QTime(0, 0)));
-    EXPECT_EQ(state.movimento.from, QDateTime(QDate(2026, 11, 29), QTime(6, 15)));
-    EXPECT_EQ(state.faturamento.from, QDateTime(QDate(2026, 12, 2), QTime(8, 0)));
+    EXPECT_EQ(state.dates(shipping::FilterRow::Producao).from,
+              QDateTime(QDate(2026, 11, 29), QTime(0, 0)));
+    EXPECT_EQ(state.dates(shipping::FilterRow::Producao).to,
+              QDateTime(QDate(2026, 11, 30), QTime(0, 0)));
+    EXPECT_EQ(state.dates(shipping::FilterRow::Movimento).from,
+              QDateTime(QDate(2026, 11, 29), QTime(6, 15)));
+    EXPECT_EQ(state.dates(shipping::FilterRow::Faturamento).from,
+              QDateTime(QDate(2026, 12, 2), QTime(8, 0)));
     EXPECT_EQ(form->TamrikDateTimeEdit5->text(), "02/12/2026 08:00");
 }
 

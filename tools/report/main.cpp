@@ -15,6 +15,7 @@
 #include "platform/report/generator.h"
 #include "platform/report/report.h"
 
+#include "db/connection.h"
 #include "db/query.h"
 
 #include <QApplication>
