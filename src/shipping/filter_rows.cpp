@@ -225,7 +225,6 @@ constexpr FilterRowInfo rows[] = {
         .endParam = "DT_FATURA_FIM",
         .type = ParamType::DateTime,
         .endOfDay = true,
-        .withTime = true,
         .rangeMessage = "Data de Faturamento Inválida!!!",
         .rangeFocus = "TamrikDateTimeEdit5",
         .blockRule = BlockRule::Dates,

@@ -69,6 +69,9 @@ struct RowDesign {
     const char *hint;
     const char *description; // nullptr: no description label
     int textWidth = 0;
+    // Date edits that also take the time of day where the row's option does
+    // not (billing: the option takes days, the fields a time as well).
+    bool editsTime = false;
 };
 
 const RowDesign kRowDesigns[] = {
@@ -91,7 +94,7 @@ const RowDesign kRowDesigns[] = {
     {FilterRow::Movimento, "Movimento", "TamrikDateTimeEdit3", "TamrikDateTimeEdit4", nullptr,
      nullptr, nullptr},
     {FilterRow::Faturamento, "Faturamento", "TamrikDateTimeEdit5", "TamrikDateTimeEdit6", nullptr,
-     nullptr, nullptr},
+     nullptr, nullptr, 0, true},
     {FilterRow::UnidadeFabril, "Unid. Fabril", "sEdit2", nullptr, nullptr, nullptr, nullptr, 40},
 };
 
@@ -208,12 +211,13 @@ void TCF_RExpedicao::createFilterRows()
             row.text->setGeometry(kValueLeft, top, design.textWidth, kControlHeight);
             break;
         case FilterKind::Dates: {
-            const int width = info.withTime ? kDateTimeWidth : kDateWidth;
-            row.from = createDateEdit(area, design.value, info.withTime, kValueLeft, top);
+            const bool withTime = info.withTime || design.editsTime;
+            const int width = withTime ? kDateTimeWidth : kDateWidth;
+            row.from = createDateEdit(area, design.value, withTime, kValueLeft, top);
             auto *to = new QLabel(QStringLiteral("a"), area);
             to->setAlignment(Qt::AlignCenter);
             to->setGeometry(kValueLeft + width, top, kToWidth, kControlHeight);
-            row.to = createDateEdit(area, design.secondValue, info.withTime,
+            row.to = createDateEdit(area, design.secondValue, withTime,
                                     kValueLeft + width + kToWidth, top);
             break;
         }
