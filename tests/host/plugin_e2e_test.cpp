@@ -106,11 +106,14 @@ TEST_F(PluginTest, AModalReportReturnsWhenItsWindowCloses)
 
 TEST_F(PluginTest, RefusesAHandleTheDatabaseLayerDidNotHandOut)
 {
+    // No exception reaches the host (it may be written in C): the error is
+    // shown, and the call returns.
     char notAHandle[64] = {};
-    try {
-        m_dbSync(0, notAHandle, 0);
-        FAIL() << "a foreign pointer was attached";
-    } catch (const std::exception &error) {
-        EXPECT_STREQ(error.what(), "Database handle owned by a different session");
-    }
+    QString shown;
+    onNextModal([&](QWidget *modal) {
+        shown = modal->objectName();
+        modal->close();
+    });
+    m_dbSync(0, notAHandle, 0);
+    EXPECT_FALSE(shown.isEmpty()) << "the error was shown";
 }
