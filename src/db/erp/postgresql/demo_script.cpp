@@ -3,8 +3,9 @@
 #include "db/erp/postgresql/copy_sink.h"
 #include "db/erp/postgresql/embedded_sql.h"
 
-#include <regex>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 
 namespace erpdb::erp::pg {
 
@@ -43,8 +44,13 @@ SchemaTexts schemaTexts()
 {
     // The messages are kept once, for both databases, under the embedded
     // database's name of the table.
-    static const std::string messages = std::regex_replace(
-        sql::error_messages_sql, std::regex(R"("KELDA\.MENSAGEM_ERRO")"), "kelda.mensagem_erro");
+    static const std::string messages = [] {
+        std::string text(sql::error_messages_sql);
+        const std::string_view from = "\"KELDA.MENSAGEM_ERRO\"";
+        for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at))
+            text.replace(at, from.size(), "kelda.mensagem_erro");
+        return text;
+    }();
     return {sql::schema_sql, messages, sql::indexes_sql, sql::routines_sql, sql::grants_sql};
 }
 
