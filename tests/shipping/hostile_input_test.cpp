@@ -11,6 +11,7 @@
 #include "platform/core/date_format.h"
 #include "support/demo_database.h"
 
+#include "db/number_text.h"
 #include "db/query.h"
 
 #include <gtest/gtest.h>
@@ -184,7 +185,7 @@ TEST_F(HostileRunInput, ACodeBecomesANumberLiteralOrNothing)
         SCOPED_TRACE(extreme.name);
         const std::string literal = sqlNumber(extreme.value);
         EXPECT_EQ(literal.find_first_not_of("-0123456789."), std::string::npos) << literal;
-        EXPECT_EQ(std::strtod(literal.c_str(), nullptr), extreme.value) << literal;
+        EXPECT_EQ(erpdb::decimal::parse(literal), extreme.value) << literal;
     }
 
     // No number, no literal: infinity and NaN are refused rather than
