@@ -28,6 +28,11 @@ HostRun runHost(const DemoDatabase &db, const char *scenario, bool display)
         environment.insert("QT_QPA_PLATFORM", "offscreen");
     environment.insert("XDG_CONFIG_HOME", config.path());
     environment.insert("LD_PRELOAD", DIALOG_CLOSER_PATH);
+    // In the sanitizer build the host links the sanitizer's runtime itself;
+    // the preloaded helper only comes before it in the list.
+    const QString asan = environment.value("ASAN_OPTIONS");
+    environment.insert("ASAN_OPTIONS",
+                       (asan.isEmpty() ? "" : asan + ":") + "verify_asan_link_order=0");
     QProcess host;
     host.setProcessEnvironment(environment);
     host.start(C_HOST_PATH,
