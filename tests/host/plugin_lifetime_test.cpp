@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <malloc.h>
 
 #include <filesystem>
 #include <fstream>
@@ -43,8 +44,8 @@ QT_END_NAMESPACE
 namespace {
 
 constexpr int kRounds = 20;
-// A round costs well under this much memory that it does not give back.
-constexpr long kResidentMarginKiB = 1024;
+// A round keeps well under this much heap after it ends.
+constexpr long kHeapMarginKiB = 1024;
 // Entries of Qt's hook table (stable since Qt 5.4).
 constexpr int kHookAddQObject = 3;
 constexpr int kHookRemoveQObject = 4;
@@ -72,6 +73,15 @@ std::set<QObject *> snapshot()
 {
     QMutexLocker locker(&liveLock);
     return liveObjects();
+}
+
+// Heap the process holds. Unlike the resident size, it does not move with the
+// pages the allocator keeps cached or the kernel takes back, which made a
+// resident-size margin flaky on a loaded machine.
+long heapInUseKiB()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<long>((info.uordblks + info.hblkhd) / 1024);
 }
 
 long residentKiB()
@@ -272,6 +282,7 @@ private:
 
 TEST_F(PluginLifetime, TwentyRoundsLeaveNothingBehindAndKeepMemoryFlat)
 {
+    long heapAfterFifth = 0;
     long residentAfterFifth = 0;
     int liveAfterSecond = 0;
     for (int i = 1; i <= kRounds && !HasFailure(); ++i) {
@@ -291,16 +302,20 @@ TEST_F(PluginLifetime, TwentyRoundsLeaveNothingBehindAndKeepMemoryFlat)
         } else if (i > 2) {
             EXPECT_EQ(left.live, liveAfterSecond) << "objects pile up round after round";
         }
-        if (i == 5)
+        if (i == 5) {
+            heapAfterFifth = heapInUseKiB();
             residentAfterFifth = residentKiB();
+        }
     }
+    const long heapAfterLast = heapInUseKiB();
     const long residentAfterLast = residentKiB();
-    std::printf("resident memory: %ld KiB after round 5, %ld KiB after round %d\n",
-                residentAfterFifth, residentAfterLast, kRounds);
+    std::printf("heap in use: %ld KiB after round 5, %ld KiB after round %d "
+                "(resident: %ld KiB, %ld KiB)\n",
+                heapAfterFifth, heapAfterLast, kRounds, residentAfterFifth, residentAfterLast);
 #ifndef __SANITIZE_ADDRESS__
     // (The address sanitizer holds freed memory back on purpose; its leak
     // check covers that build.)
-    EXPECT_LE(residentAfterLast - residentAfterFifth, kResidentMarginKiB)
+    EXPECT_LE(heapAfterLast - heapAfterFifth, kHeapMarginKiB)
         << "KiB grown from round 5 to round " << kRounds;
 #endif
 }

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <functional>
+#include <optional>
 
 #include <QScrollArea>
 #include <QScrollBar>
@@ -85,17 +86,29 @@ TEST_F(ViewerFixture, PageCountGrowsWhileTheRestIsMadeAndSettlesAtTheTotal)
     }
     GeneratedSource rows{20000, 500, 50};
     report->setDataSource(&rows);
-    report->print();
-    ASSERT_TRUE(waitFor([&] { return viewer.absolutePageNo() == 1; }));
-    ASSERT_TRUE(viewer.running()) << "the first page shows before the run ends";
-    EXPECT_LT(viewer.pageCount(), total);
-    EXPECT_TRUE(viewer.status().startsWith(QStringLiteral("Página 1 de ")));
-    EXPECT_TRUE(viewer.status().contains(u'+')) << viewer.status().toStdString();
 
+    // What the window says at the moment page 1 is shown, taken there and not
+    // after a wait, since a loaded machine may finish the run within one wait.
+    struct Seen {
+        bool running;
+        int pages;
+        QString status;
+    };
+    std::optional<Seen> atFirstPage;
     std::vector<int> counts;
-    QObject::connect(&viewer, &Viewer::progressChange,
-                     [&] { counts.push_back(viewer.pageCount()); });
+    QObject::connect(&viewer, &Viewer::progressChange, [&] {
+        counts.push_back(viewer.pageCount());
+        if (!atFirstPage && viewer.absolutePageNo() == 1)
+            atFirstPage = Seen{viewer.running(), viewer.pageCount(), viewer.status()};
+    });
+    report->print();
     ASSERT_TRUE(settled());
+    ASSERT_TRUE(atFirstPage.has_value());
+    EXPECT_TRUE(atFirstPage->running) << "the first page shows before the run ends";
+    EXPECT_LT(atFirstPage->pages, total);
+    EXPECT_TRUE(atFirstPage->status.startsWith(QStringLiteral("Página 1 de ")));
+    EXPECT_TRUE(atFirstPage->status.contains(u'+')) << atFirstPage->status.toStdString();
+
     EXPECT_TRUE(std::is_sorted(counts.begin(), counts.end()));
     EXPECT_GT(counts.size(), 2u) << "made in several slices";
     EXPECT_EQ(viewer.pageCount(), total);
