@@ -1,8 +1,8 @@
 #include "query_data_source.h"
 
 #include "db/cursor.h"
-#include "db/datetime.h"
 #include "db/query.h"
+#include "platform/core/date_format.h"
 #include "platform/report/display_format.h"
 
 #include <QDateTime>
@@ -15,10 +15,7 @@ QVariant toQVariant(const erpdb::Variant &value)
     case Type::Null: return {};
     case Type::Integer:
     case Type::Float: return value.toDouble();
-    case Type::DateTime: {
-        const erpdb::CivilDateTime dt = erpdb::fromDayCount(value.toDateTime());
-        return QDateTime(QDate(dt.year, dt.month, dt.day), QTime(dt.hour, dt.minute, dt.second));
-    }
+    case Type::DateTime: return ui::dayCountToDateTime(value.toDateTime());
     case Type::String: return QString::fromStdString(value.toString());
     case Type::Bytes: {
         const auto &bytes = value.bytes();

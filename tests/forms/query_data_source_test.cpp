@@ -3,13 +3,19 @@
 #include "support/demo_database.h"
 
 #include "db/query.h"
+#include "db/datetime.h"
 #include "db/variant.h"
+#include "platform/report/display_format.h"
 
 #include <QDateTime>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 using rpt::test::BrazilianLocale;
 
@@ -134,7 +140,60 @@ TEST(QueryValues, AsTheReportAndTheGridsTakeThem)
     // 2026-11-30 06:48:00 as a day count.
     const QVariant date = toQVariant(erpdb::Variant::fromDateTime(46356 + (6 * 60 + 48) / 1440.0));
     EXPECT_EQ(date.typeId(), QMetaType::QDateTime);
-    EXPECT_EQ(date.toDateTime(), QDateTime(QDate(2026, 11, 30), QTime(6, 48)));
+    EXPECT_EQ(date.toDateTime().date(), QDate(2026, 11, 30));
+    EXPECT_EQ(date.toDateTime().time(), QTime(6, 48));
+}
+
+// The local time zone for a scope (TZ unset again at its end if it was).
+class TimeZone
+{
+public:
+    explicit TimeZone(const char *zone)
+    {
+        if (const char *previous = std::getenv("TZ"))
+            m_previous = previous;
+        zone ? ::setenv("TZ", zone, 1) : ::unsetenv("TZ");
+        ::tzset();
+    }
+    ~TimeZone()
+    {
+        m_previous ? ::setenv("TZ", m_previous->c_str(), 1) : ::unsetenv("TZ");
+        ::tzset();
+    }
+    TimeZone(const TimeZone &) = delete;
+    TimeZone &operator=(const TimeZone &) = delete;
+
+private:
+    std::optional<std::string> m_previous;
+};
+
+// A database date is a wall-clock value: it prints as stored under any local
+// zone, on a day whose midnight the zone skips and inside a skipped hour too,
+// and stays a valid date-time there (an invalid one equals every other
+// invalid one, so two such dates would fall in one group).
+TEST(QueryValues, DatesPrintAsStoredInEveryTimeZone)
+{
+    BrazilianLocale locale;
+    const struct {
+        erpdb::CivilDateTime stored;
+        const char *printed;
+    } values[] = {
+        {{2018, 11, 4, 0, 0, 0}, "04/11/2018"},          // Sao Paulo skipped 00:00-01:00
+        {{2026, 3, 29, 2, 30, 0}, "29/03/2026 02:30:00"}, // Berlin skipped 02:00-03:00
+        {{2026, 10, 25, 2, 30, 0}, "25/10/2026 02:30:00"}, // Berlin had 02:30 twice
+        {{2026, 12, 15, 23, 59, 59}, "15/12/2026 23:59:59"},
+    };
+    for (const char *zone : {static_cast<const char *>(nullptr), "UTC", "America/Sao_Paulo",
+                             "Europe/Berlin", "Pacific/Kiritimati"}) {
+        SCOPED_TRACE(zone ? zone : "TZ unset");
+        TimeZone scope(zone);
+        for (const auto &v : values) {
+            const QVariant value =
+                toQVariant(erpdb::Variant::fromDateTime(erpdb::toDayCount(v.stored)));
+            EXPECT_TRUE(value.toDateTime().isValid()) << v.printed;
+            EXPECT_EQ(rpt::formatValue(value, {}, QLocale()), QString(v.printed));
+        }
+    }
 }
 
 } // namespace

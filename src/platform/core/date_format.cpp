@@ -30,7 +30,8 @@ QString dateToText(const QDate &date)
 QDateTime dayCountToDateTime(double days)
 {
     const erpdb::CivilDateTime dt = erpdb::fromDayCount(days);
-    return QDateTime(QDate(dt.year, dt.month, dt.day), QTime(dt.hour, dt.minute, dt.second));
+    return QDateTime(QDate(dt.year, dt.month, dt.day), QTime(dt.hour, dt.minute, dt.second),
+                     Qt::UTC);
 }
 
 double dateTimeToDayCount(const QDateTime &dateTime)

@@ -51,7 +51,7 @@ QString formatValue(const QVariant &value, const QString &format, const QLocale 
         return formatDateTime(format.isEmpty() ? QStringLiteral("dd/mm/yyyy") : format,
                               value.toDate(), QTime(0, 0));
     case QMetaType::QDateTime: {
-        // Local date-times convert on every call: take date and time once.
+        // Taken once: a local date-time would convert on every call.
         const QDateTime dt = value.toDateTime();
         const QDate date = dt.date();
         const QTime time = dt.time();
