@@ -2,8 +2,8 @@
 #include "platform/report/report_fixtures.h"
 #include "support/demo_database.h"
 
-#include "db/query.h"
 #include "db/datetime.h"
+#include "db/query.h"
 #include "db/variant.h"
 #include "platform/report/display_format.h"
 
@@ -145,8 +145,7 @@ TEST(QueryValues, AsTheReportAndTheGridsTakeThem)
 }
 
 // The local time zone for a scope (TZ unset again at its end if it was).
-class TimeZone
-{
+class TimeZone {
 public:
     explicit TimeZone(const char *zone)
     {
@@ -178,8 +177,8 @@ TEST(QueryValues, DatesPrintAsStoredInEveryTimeZone)
         erpdb::CivilDateTime stored;
         const char *printed;
     } values[] = {
-        {{2018, 11, 4, 0, 0, 0}, "04/11/2018"},          // Sao Paulo skipped 00:00-01:00
-        {{2026, 3, 29, 2, 30, 0}, "29/03/2026 02:30:00"}, // Berlin skipped 02:00-03:00
+        {{2018, 11, 4, 0, 0, 0}, "04/11/2018"},            // Sao Paulo skipped 00:00-01:00
+        {{2026, 3, 29, 2, 30, 0}, "29/03/2026 02:30:00"},  // Berlin skipped 02:00-03:00
         {{2026, 10, 25, 2, 30, 0}, "25/10/2026 02:30:00"}, // Berlin had 02:30 twice
         {{2026, 12, 15, 23, 59, 59}, "15/12/2026 23:59:59"},
     };
