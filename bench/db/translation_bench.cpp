@@ -13,6 +13,7 @@
 #include "db/connection.h"
 #include "db/erp/demo_data.h"
 #include "db/erp/demo_settings.h"
+#include "db/erp/sqlite/schema.h"
 #include "db/oracle/translator.h"
 #include "db/sqlite/sqlite_catalog.h"
 #include "db/sqlite/sqlite_engine.h"

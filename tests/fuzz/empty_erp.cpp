@@ -1,7 +1,7 @@
 #include "empty_erp.h"
 
-#include "db/erp/schema.h"
-#include "db/erp/users.h"
+#include "db/erp/sqlite/schema.h"
+#include "db/erp/sqlite/users.h"
 #include "db/sqlite/sqlite_engine.h"
 
 #include <sqlite3.h>

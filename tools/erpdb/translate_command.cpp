@@ -2,6 +2,7 @@
 #include "command.h"
 
 #include "db/erp/demo_data.h"
+#include "db/erp/sqlite/schema.h"
 #include "db/oracle/translator.h"
 #include "db/sqlite/sqlite_catalog.h"
 #include "db/sqlite/sqlite_errors.h"

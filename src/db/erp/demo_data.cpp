@@ -5,8 +5,9 @@
 
 #include "db/datetime.h"
 #include "db/erp/demo_generator.h"
-#include "db/erp/demo_sqlite_sink.h"
-#include "db/erp/sqlite_util.h"
+#include "db/erp/sqlite/demo_sink.h"
+#include "db/erp/sqlite/schema.h"
+#include "db/erp/sqlite/statement.h"
 
 #include <sqlite3.h>
 

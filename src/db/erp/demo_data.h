@@ -1,7 +1,6 @@
 #pragma once
 
-#include "db/erp/schema.h"
-#include "db/erp/users.h"
+#include "db/erp/password_cost.h"
 
 #include <cstdint>
 #include <string>

@@ -4,7 +4,7 @@
 #include "db/erp/demo_catalog.h"
 #include "db/erp/demo_prng.h"
 #include "db/erp/demo_sink.h"
-#include "db/erp/users.h"
+#include "db/erp/password_cost.h"
 
 #include <cstdint>
 #include <string>

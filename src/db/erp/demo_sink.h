@@ -1,15 +1,13 @@
 #pragma once
 
-// Where the demo generator's rows go: an SQLite file (SqliteSink) or the
+// Where the demo generator's rows go: an SQLite file (sqlite/demo_sink.h) or the
 // COPY text of a PostgreSQL load (postgresql/copy_sink.h). The generator
 // writes the same rows, in the same order, to either.
-#include "db/erp/users.h"
+#include "db/erp/password_cost.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
-
-struct sqlite3;
 
 namespace erpdb::erp::demo {
 

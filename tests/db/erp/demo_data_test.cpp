@@ -3,7 +3,7 @@
 #include "db/erp/demo_data.h"
 #include "db/erp/demo_settings.h"
 #include "db/erp/erp_fixture.h"
-#include "db/erp/users.h"
+#include "db/erp/sqlite/users.h"
 #include "db/ora_error.h"
 
 #include "support/temp_path.h"

@@ -1,6 +1,7 @@
 #include "db/erp/erp_fixture.h"
 
 #include "db/erp/demo_data.h"
+#include "db/erp/sqlite/schema.h"
 #include "db/server_hooks.h"
 #include "db/sqlite/sqlite_engine.h"
 

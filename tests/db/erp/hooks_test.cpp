@@ -1,7 +1,8 @@
 // Login, roles and the session-private tables every connection gets.
 #include "db/erp/demo_data.h"
 #include "db/erp/erp_fixture.h"
-#include "db/erp/users.h"
+#include "db/erp/sqlite/schema.h"
+#include "db/erp/sqlite/users.h"
 #include "db/ora_error.h"
 #include "db/server_hooks.h"
 #include "db/sqlite/sqlite_engine.h"

@@ -1,4 +1,4 @@
-#include "db/erp/sqlite_util.h"
+#include "db/erp/sqlite/statement.h"
 
 #include <stdexcept>
 #include <vector>

@@ -6,8 +6,8 @@
 // "CTB_ONLINE". grava_inconsistencia copies them into the session's work
 // table KELDA_FIS.INCONSISTENCIA_CONTABILIZACAO; zera_inconsistencia forgets
 // them.
-#include "db/erp/routine_support.h"
-#include "db/erp/sqlite_util.h"
+#include "db/erp/sqlite/routine_support.h"
+#include "db/erp/sqlite/statement.h"
 #include "db/sqlite/sqlite_engine.h"
 
 #include <string>

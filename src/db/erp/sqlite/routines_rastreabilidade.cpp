@@ -7,8 +7,8 @@
 //   'Z'  the lot placeholder 'Ø' (U+00D8) is printed as '0';
 //   anything else, or no row for the company: the code unchanged.
 // A NULL code gives NULL.
-#include "db/erp/routine_support.h"
-#include "db/erp/sqlite_util.h"
+#include "db/erp/sqlite/routine_support.h"
+#include "db/erp/sqlite/statement.h"
 #include "db/sqlite/sqlite_engine.h"
 
 #include <cctype>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/erp/password_cost.h"
 #include "db/erpdb_export.h"
 
 #include <string>
@@ -7,11 +8,6 @@
 struct sqlite3;
 
 namespace erpdb::erp {
-
-// Cost of a stored password hash. The hash text records its own cost, so
-// databases made with either verify the same way; tests use Minimum to stay
-// fast, real databases Interactive.
-enum class PasswordCost { Minimum, Interactive };
 
 // Adds a database user (name folded to upper case, as Oracle does for
 // unquoted names) with a salted slow hash of the password.

@@ -1,7 +1,7 @@
-#include "db/erp/schema.h"
-#include "db/erp/embedded_sql.h"
-#include "db/erp/schema_internal.h"
-#include "db/erp/sqlite_util.h"
+#include "db/erp/sqlite/schema.h"
+#include "db/erp/sqlite/embedded_sql.h"
+#include "db/erp/sqlite/session_tables.h"
+#include "db/erp/sqlite/statement.h"
 
 namespace erpdb::erp {
 

@@ -1,7 +1,7 @@
 // KELDA.PKG_KELDA (the session's current company), KELDA.SET_NLS_PARAMETERS
 // and KELDA.PERMISSAO_EMPRESA.
-#include "db/erp/routine_support.h"
-#include "db/erp/sqlite_util.h"
+#include "db/erp/sqlite/routine_support.h"
+#include "db/erp/sqlite/statement.h"
 #include "db/sqlite/sqlite_engine.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 // Installs the ERP server side's connection hooks when the library loads.
-#include "db/erp/schema_internal.h"
-#include "db/erp/users.h"
+#include "db/erp/sqlite/session_tables.h"
+#include "db/erp/sqlite/users.h"
 #include "db/server_hooks.h"
 #include "db/sqlite/sqlite_engine.h"
 

@@ -6,6 +6,8 @@
 #include <map>
 #include <memory>
 
+struct sqlite3;
+
 namespace erpdb::erp::demo {
 
 class SqliteSink : public RowSink {

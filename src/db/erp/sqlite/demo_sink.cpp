@@ -1,7 +1,8 @@
 // Each table's rows through one prepared INSERT of all its columns.
-#include "db/erp/demo_sqlite_sink.h"
+#include "db/erp/sqlite/demo_sink.h"
 
-#include "db/erp/sqlite_util.h"
+#include "db/erp/sqlite/statement.h"
+#include "db/erp/sqlite/users.h"
 
 namespace erpdb::erp::demo {
 

@@ -1,6 +1,6 @@
-#include "db/erp/users.h"
+#include "db/erp/sqlite/users.h"
 
-#include "db/erp/sqlite_util.h"
+#include "db/erp/sqlite/statement.h"
 #include "db/ora_error.h"
 
 #include <sodium.h>

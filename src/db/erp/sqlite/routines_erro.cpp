@@ -1,7 +1,7 @@
 // kelda.pkg_erro.mensagem_erro: turns a raw error text into a readable
 // Portuguese message.
-#include "db/erp/routine_support.h"
-#include "db/erp/sqlite_util.h"
+#include "db/erp/sqlite/routine_support.h"
+#include "db/erp/sqlite/statement.h"
 #include "db/sqlite/sqlite_engine.h"
 
 #include <cctype>
