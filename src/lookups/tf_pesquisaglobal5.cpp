@@ -34,7 +34,7 @@ constexpr int kSearchBarHeight = 54;
 } // namespace
 
 TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget *parent)
-    : ColumnSearchLookup(parent, QStringLiteral("F_PesquisaGlobal5"), true, searchOperators())
+    : DataGridLookup(parent, QStringLiteral("F_PesquisaGlobal5"), true, searchOperators())
 {
     ToolBar2 = Panel_ToolBar->ToolBar1;
     ToolBar2->setObjectName(QStringLiteral("ToolBar2"));
@@ -47,28 +47,12 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget *parent)
     RadioMinuscula->setGeometry(104, 30, 90, 17);
     RadioIdentico->setGeometry(200, 30, 90, 17);
 
-    // A lookup may run over a whole table: the grid reads as it scrolls.
-    Query.setFetchMode(erpdb::Query::FetchMode::OnDemand);
-    DBGrid1 = addDataGrid();
+    addDBGrid1(QStringLiteral("&Localizar"), kSearchBarHeight);
     DBGrid1->horizontalHeader()->setHighlightSections(true);
-    connect(DataSource1, &QAbstractItemModel::modelReset, this, [this] { QueryAfterOpen(); });
-    connect(DBGrid1, &QAbstractItemView::doubleClicked, this,
-            [this] { ui::runHandler([this] { DBGrid1DblClick(DBGrid1); }); });
-    connect(DBGrid1, &ui::DataGrid::titleClicked, this,
-            [this](int column) { ui::runHandler([&] { DBGrid1TitleClick(column); }); });
-
-    addContextMenu(DBGrid1, QStringLiteral("&Localizar"));
     addSearchMenu(Word_Search, QStringLiteral("Localizar"));
 
     move(kLeft, kTop);
     setClientSize(kClientWidth, kClientHeight);
-}
-
-TF_PesquisaGlobal5::~TF_PesquisaGlobal5()
-{
-    // The grid and its model read Query, which goes before the children.
-    delete DBGrid1;
-    delete DataSource1;
 }
 
 erpdb::Variant TF_PesquisaGlobal5::Open(const QString &SQL, int ResultField, int DefaultField,
@@ -139,11 +123,6 @@ void TF_PesquisaGlobal5::B_LocalizaClick(QObject *)
         runClick(B_OK);
 }
 
-void TF_PesquisaGlobal5::DBGrid1DblClick(QObject *)
-{
-    runClick(B_OK);
-}
-
 void TF_PesquisaGlobal5::DBGrid1TitleClick(int column)
 {
     ui::WaitCursor hourglass;
@@ -177,26 +156,9 @@ void TF_PesquisaGlobal5::FormShow(QObject *Sender)
     }
 }
 
-void TF_PesquisaGlobal5::resizeEvent(QResizeEvent *event)
+void TF_PesquisaGlobal5::rowsOpened(QAbstractItemView *)
 {
-    ui::Form::resizeEvent(event);
-    layoutControls();
-}
-
-QWidget *TF_PesquisaGlobal5::rowsView() const
-{
-    return DBGrid1;
-}
-
-void TF_PesquisaGlobal5::layoutControls()
-{
-    Panel_ToolBar->setGeometry(0, 0, width(), ToolbarBand::Height);
-    int top = ToolbarBand::Height;
-    if (!Panel1->isHidden()) {
-        Panel1->setGeometry(0, top, width(), kSearchBarHeight);
-        top += kSearchBarHeight;
-    }
-    DBGrid1->setGeometry(0, top, width(), height() - top);
+    QueryAfterOpen();
 }
 
 void TF_PesquisaGlobal5::openQuery()

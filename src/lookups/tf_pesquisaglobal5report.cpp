@@ -215,6 +215,7 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget *parent)
 
     addContextMenu(cxGrid1, QStringLiteral("&Localizar"));
     addSearchMenu(Word_Search, QStringLiteral("Localizar"));
+    placeRows(cxGrid1, kSearchBarHeight, pnlMultiplasSelecao, kTickBarHeight);
 
     setClientSize(kClientWidth, kClientHeight);
 }
@@ -513,25 +514,4 @@ void TF_PesquisaGlobal5Report::cxGrid1DBTableView1CustomDrawCell(QStyleOptionVie
     option.palette.setColor(QPalette::Text, text);
     option.palette.setColor(QPalette::HighlightedText, text);
     option.palette.setColor(QPalette::Highlight, background);
-}
-
-void TF_PesquisaGlobal5Report::resizeEvent(QResizeEvent *event)
-{
-    ui::Form::resizeEvent(event);
-    layoutControls();
-}
-
-QWidget *TF_PesquisaGlobal5Report::rowsView() const
-{
-    return cxGrid1;
-}
-
-void TF_PesquisaGlobal5Report::layoutControls()
-{
-    Panel_ToolBar->setGeometry(0, 0, width(), ToolbarBand::Height);
-    const int top = ToolbarBand::Height + kSearchBarHeight;
-    Panel1->setGeometry(0, ToolbarBand::Height, width(), kSearchBarHeight);
-    const int bottom = pnlMultiplasSelecao->isHidden() ? height() : height() - kTickBarHeight;
-    pnlMultiplasSelecao->setGeometry(0, bottom, width(), kTickBarHeight);
-    cxGrid1->setGeometry(0, top, width(), bottom - top);
 }
