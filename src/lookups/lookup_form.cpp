@@ -4,10 +4,12 @@
 #include "lookup_search.h"
 
 #include "forms/query_table_model.h"
+#include "forms/sql_order.h"
 #include "forms/toolbar_band.h"
 #include "platform/ui/data_grid.h"
 #include "platform/ui/event_dispatch.h"
 #include "platform/ui/speed_button.h"
+#include "platform/ui/wait_cursor.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -160,6 +162,21 @@ void LookupForm::resizeEvent(QResizeEvent *event)
 {
     ui::Form::resizeEvent(event);
     layoutControls();
+}
+
+void LookupForm::goToCurrentRow()
+{
+    const auto *grid = qobject_cast<const QAbstractItemView *>(m_rows);
+    const QModelIndex current = grid ? grid->currentIndex() : QModelIndex();
+    Query.setRecNo(current.isValid() ? current.row() + 1 : 1);
+}
+
+void LookupForm::sortByField(const QString &field)
+{
+    ui::WaitCursor hourglass;
+    ui::SqlDataSet &statement = *DataSource1->dataSet();
+    statement.setSqlLines(orderByField(statement.sqlLines(), field));
+    statement.open();
 }
 
 void LookupForm::releaseRows()

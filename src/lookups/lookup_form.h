@@ -104,6 +104,12 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     // Centres the window on the primary screen.
     void centreOnScreen();
+    // Makes the grid's current row (the first when none) Query's current
+    // record, before a confirmed row's columns are read.
+    void goToCurrentRow();
+    // Sorts the grid's statement by `field`, keeping its condition, and
+    // opens it again.
+    void sortByField(const QString &field);
     // Deletes the rows view and DataSource1, which read Query: a window
     // calls it from its destructor, as Query goes before the children.
     void releaseRows();

@@ -2,20 +2,14 @@
 
 #include "column_sort.h"
 #include "lookup_controls.h"
-#include "lookup_search.h"
 #include "search_case.h"
 
 #include "forms/query_table_model.h"
-#include "forms/toolbar_band.h"
 #include "platform/ui/data_grid.h"
-#include "platform/ui/event_dispatch.h"
 #include "platform/ui/speed_button.h"
 
-#include <QAction>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QRadioButton>
 
 #include <stdexcept>
@@ -81,8 +75,7 @@ erpdb::Variant TF_PesquisaGlobal::Open()
     layoutControls();
     if (exec() != QDialog::Accepted || !Query.active())
         return erpdb::Variant::null();
-    const QModelIndex current = DBGrid1->currentIndex();
-    Query.setRecNo(current.isValid() ? current.row() + 1 : 1);
+    goToCurrentRow();
     const erpdb::Variant result = Query.fields(ResultField - 1).asVariant();
     Results.clear();
     for (int i = 0; i < Query.fieldCount(); ++i)

@@ -6,19 +6,14 @@
 #include "search_predicate.h"
 
 #include "forms/query_table_model.h"
-#include "forms/sql_order.h"
-#include "forms/toolbar_band.h"
 #include "platform/ui/data_grid.h"
 #include "platform/ui/event_dispatch.h"
 #include "platform/ui/speed_button.h"
 #include "platform/ui/wait_cursor.h"
 
-#include <QAction>
 #include <QComboBox>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMenu>
 #include <QRadioButton>
 
 TF_PesquisaGlobal2 *F_PesquisaGlobal2 = nullptr;
@@ -82,8 +77,7 @@ erpdb::Variant TF_PesquisaGlobal2::Open(const QString &SQL, int ResultField, int
     // A search the database rejected left nothing to confirm.
     if (result != QDialog::Accepted || !Query.active())
         return erpdb::Variant::null();
-    const QModelIndex current = DBGrid1->currentIndex();
-    Query.setRecNo(current.isValid() ? current.row() + 1 : 1);
+    goToCurrentRow();
     return Query.fields(ResultField - 1).asVariant();
 }
 
@@ -97,10 +91,7 @@ void TF_PesquisaGlobal2::B_PesquisaClick(QObject *)
 
 void TF_PesquisaGlobal2::DBGrid1TitleClick(int column)
 {
-    ui::WaitCursor hourglass;
-    ui::SqlDataSet &statement = *DataSource1->dataSet();
-    statement.setSqlLines(orderByField(statement.sqlLines(), DBGrid1->fieldName(column)));
-    statement.open();
+    sortByField(DBGrid1->fieldName(column));
 }
 
 void TF_PesquisaGlobal2::DBGrid1KeyDown(QObject *, int Key)

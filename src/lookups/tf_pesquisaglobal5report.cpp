@@ -7,7 +7,6 @@
 #include "search_result.h"
 
 #include "forms/query_table_model.h"
-#include "forms/toolbar_band.h"
 #include "platform/ui/data_grid.h"
 #include "platform/ui/event_dispatch.h"
 #include "platform/ui/grid_columns.h"
@@ -15,12 +14,10 @@
 #include "platform/ui/user_messages.h"
 #include "platform/ui/wait_cursor.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QMenu>
 #include <QRadioButton>
 #include <QSortFilterProxyModel>
 #include <QStyledItemDelegate>
