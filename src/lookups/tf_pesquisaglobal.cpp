@@ -2,23 +2,15 @@
 
 #include "column_sort.h"
 #include "lookup_controls.h"
-#include "lookup_search.h"
 #include "search_case.h"
 
 #include "forms/query_table_model.h"
-#include "forms/toolbar_band.h"
 #include "platform/ui/data_grid.h"
-#include "platform/ui/event_dispatch.h"
 #include "platform/ui/speed_button.h"
 
-#include <QAction>
-#include <QGuiApplication>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QRadioButton>
-#include <QScreen>
 
 #include <stdexcept>
 
@@ -34,7 +26,7 @@ const std::string kWordSearch = "WordSearch";
 } // namespace
 
 TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget *parent)
-    : LookupForm(parent, QStringLiteral("F_PesquisaGlobal"), false)
+    : DataGridLookup(parent, QStringLiteral("F_PesquisaGlobal"), false)
 {
     Label1 = new QLabel(QStringLiteral("Modo de Pesquisa:"), Panel1);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -66,40 +58,15 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget *parent)
     B_Pesquisa->setGeometry(326, 37, 90, 24);
     B_Pesquisa->OnClick = [this](QObject *sender) { B_PesquisaClick(sender); };
 
-    Query.setFetchMode(erpdb::Query::FetchMode::OnDemand);
-    DBGrid1 = addDataGrid();
-    connect(DataSource1, &QAbstractItemModel::modelReset, this, [this] {
-        if (DataSource1->rowCount() > 0)
-            DBGrid1->setCurrentIndex(DataSource1->index(0, 0));
-    });
-    connect(DBGrid1, &QAbstractItemView::doubleClicked, this,
-            [this] { ui::runHandler([this] { DBGrid1DblClick(DBGrid1); }); });
-    connect(DBGrid1, &ui::DataGrid::titleClicked, this,
-            [this](int column) { ui::runHandler([&] { DBGrid1TitleClick(column); }); });
+    addDBGrid1(QStringLiteral("&Pesquisar"), kSearchBarHeight);
 
-    addContextMenu(DBGrid1, QStringLiteral("&Pesquisar"));
-
-    PopupMenu2 = new QMenu(this);
-    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    Pesquisar2 = lookupMenuItem(PopupMenu2, QStringLiteral("Pesquisar2"),
-                                QStringLiteral("&Localizar"), {QKeySequence(Qt::Key_Return)});
-    connect(Pesquisar2, &QAction::triggered, this,
-            [this] { ui::runHandler([this] { Pesquisar2Click(Pesquisar2); }); });
-    new SearchTextKeys(Word_Search, Pesquisar2);
-    Panel1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(Panel1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &pos) { PopupMenu2->popup(Panel1->mapToGlobal(pos)); });
+    Pesquisar2 =
+        addSearchTextMenu(Panel1, Word_Search, QStringLiteral("Pesquisar2"),
+                          QStringLiteral("&Localizar"), [this] { Pesquisar2Click(Pesquisar2); })
+            .item;
 
     setClientSize(kClientWidth, kClientHeight);
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
-}
-
-TF_PesquisaGlobal::~TF_PesquisaGlobal()
-{
-    // The grid and its model read Query, which goes before the children.
-    delete DBGrid1;
-    delete DataSource1;
+    centreOnScreen();
 }
 
 erpdb::Variant TF_PesquisaGlobal::Open()
@@ -108,8 +75,7 @@ erpdb::Variant TF_PesquisaGlobal::Open()
     layoutControls();
     if (exec() != QDialog::Accepted || !Query.active())
         return erpdb::Variant::null();
-    const QModelIndex current = DBGrid1->currentIndex();
-    Query.setRecNo(current.isValid() ? current.row() + 1 : 1);
+    goToCurrentRow();
     const erpdb::Variant result = Query.fields(ResultField - 1).asVariant();
     Results.clear();
     for (int i = 0; i < Query.fieldCount(); ++i)
@@ -144,11 +110,6 @@ void TF_PesquisaGlobal::B_PesquisaClick(QObject *)
     reopen();
 }
 
-void TF_PesquisaGlobal::DBGrid1DblClick(QObject *)
-{
-    runClick(B_OK);
-}
-
 void TF_PesquisaGlobal::DBGrid1TitleClick(int column)
 {
     OrdenarPorColuna(DBGrid1, column);
@@ -178,21 +139,4 @@ void TF_PesquisaGlobal::reopen()
 {
     Query.close();
     DataSource1->dataSet()->open();
-}
-
-void TF_PesquisaGlobal::resizeEvent(QResizeEvent *event)
-{
-    ui::Form::resizeEvent(event);
-    layoutControls();
-}
-
-void TF_PesquisaGlobal::layoutControls()
-{
-    Panel_ToolBar->setGeometry(0, 0, width(), ToolbarBand::Height);
-    int top = ToolbarBand::Height;
-    if (!Panel1->isHidden()) {
-        Panel1->setGeometry(0, top, width(), kSearchBarHeight);
-        top += kSearchBarHeight;
-    }
-    DBGrid1->setGeometry(0, top, width(), height() - top);
 }

@@ -23,11 +23,10 @@ class SpeedButton;
 // (with word search, one using the parameter WordSearch), sets ResultField
 // and WordSearch and calls Open; the search text, trimmed and in upper
 // case, is bound to WordSearch as "%text%", "text%" or "%text" by mode.
-class TF_PesquisaGlobal : public LookupForm {
+class TF_PesquisaGlobal : public DataGridLookup<LookupForm> {
     Q_OBJECT
 public:
     explicit TF_PesquisaGlobal(QWidget *parent = nullptr);
-    ~TF_PesquisaGlobal() override;
 
     // Shows Query's rows modally and returns column ResultField (1-based) of
     // the confirmed row, keeping all its columns in Results; Null when the
@@ -37,12 +36,11 @@ public:
     erpdb::Variant GetResults(int index) const;
 
     void FormShow(QObject *Sender) override;
-    // B_OKClick, B_CancelaClick, OK1Click, Cancela1Click and
-    // Pesquisar1Click are the lookups' own (LookupForm); Pesquisar1 clicks
-    // B_Pesquisa.
+    // B_OKClick, B_CancelaClick, OK1Click, Cancela1Click, Pesquisar1Click
+    // and DBGrid1DblClick are the lookups' own (LookupForm,
+    // DataGridLookup); Pesquisar1 clicks B_Pesquisa.
     void B_PesquisaClick(QObject *Sender);
-    void DBGrid1DblClick(QObject *Sender);
-    void DBGrid1TitleClick(int column);
+    void DBGrid1TitleClick(int column) override;
     void Pesquisar2Click(QObject *Sender);
 
     int ResultField = 1;
@@ -55,19 +53,15 @@ public:
     QRadioButton *RadioButton3;
     QLineEdit *Word_Search;
     ui::SpeedButton *B_Pesquisa;
-    ui::DataGrid *DBGrid1;
-    QMenu *PopupMenu2;
     QAction *Pesquisar2;
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
     ui::SpeedButton *searchButton() const override;
 
 private:
     // Binds WordSearch from the mode and the text.
     void bindWordSearch();
     void reopen();
-    void layoutControls();
 };
 
 extern TF_PesquisaGlobal *F_PesquisaGlobal;

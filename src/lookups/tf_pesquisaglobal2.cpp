@@ -6,22 +6,15 @@
 #include "search_predicate.h"
 
 #include "forms/query_table_model.h"
-#include "forms/sql_order.h"
-#include "forms/toolbar_band.h"
 #include "platform/ui/data_grid.h"
 #include "platform/ui/event_dispatch.h"
 #include "platform/ui/speed_button.h"
 #include "platform/ui/wait_cursor.h"
 
-#include <QAction>
 #include <QComboBox>
-#include <QGuiApplication>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMenu>
 #include <QRadioButton>
-#include <QScreen>
 
 TF_PesquisaGlobal2 *F_PesquisaGlobal2 = nullptr;
 
@@ -34,8 +27,7 @@ constexpr int kSearchBarHeight = 51;
 } // namespace
 
 TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget *parent)
-    : ColumnSearchLookup(parent, QStringLiteral("F_PesquisaGlobal2"), false,
-                         containingFirstOperators())
+    : DataGridLookup(parent, QStringLiteral("F_PesquisaGlobal2"), false, containingFirstOperators())
 {
     ComboBox1->setGeometry(8, 4, 180, 21);
     ComboBox2->setGeometry(194, 4, 81, 21);
@@ -49,32 +41,13 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget *parent)
     B_Pesquisa->setGeometry(590, 24, 90, 24);
     B_Pesquisa->OnClick = [this](QObject *sender) { B_PesquisaClick(sender); };
 
-    Query.setFetchMode(erpdb::Query::FetchMode::OnDemand);
-    DBGrid1 = addDataGrid();
+    addDBGrid1(QStringLiteral("&Pesquisar"), kSearchBarHeight);
     DBGrid1->installEventFilter(this);
-    connect(DataSource1, &QAbstractItemModel::modelReset, this, [this] {
-        if (DataSource1->rowCount() > 0)
-            DBGrid1->setCurrentIndex(DataSource1->index(0, 0));
-    });
-    connect(DBGrid1, &QAbstractItemView::doubleClicked, this,
-            [this] { ui::runHandler([this] { DBGrid1DblClick(DBGrid1); }); });
-    connect(DBGrid1, &ui::DataGrid::titleClicked, this,
-            [this](int column) { ui::runHandler([&] { DBGrid1TitleClick(column); }); });
-
-    addContextMenu(DBGrid1, QStringLiteral("&Pesquisar"));
     // The search bar's menu.
     addSearchMenu(Panel1, QStringLiteral("&Localizar"));
 
     setClientSize(kClientWidth, kClientHeight);
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
-}
-
-TF_PesquisaGlobal2::~TF_PesquisaGlobal2()
-{
-    // The grid and its model read Query, which goes before the children.
-    delete DBGrid1;
-    delete DataSource1;
+    centreOnScreen();
 }
 
 erpdb::Variant TF_PesquisaGlobal2::Open(const QString &SQL, int ResultField, int DefaultField,
@@ -104,8 +77,7 @@ erpdb::Variant TF_PesquisaGlobal2::Open(const QString &SQL, int ResultField, int
     // A search the database rejected left nothing to confirm.
     if (result != QDialog::Accepted || !Query.active())
         return erpdb::Variant::null();
-    const QModelIndex current = DBGrid1->currentIndex();
-    Query.setRecNo(current.isValid() ? current.row() + 1 : 1);
+    goToCurrentRow();
     return Query.fields(ResultField - 1).asVariant();
 }
 
@@ -117,17 +89,9 @@ void TF_PesquisaGlobal2::B_PesquisaClick(QObject *)
     DataSource1->dataSet()->open();
 }
 
-void TF_PesquisaGlobal2::DBGrid1DblClick(QObject *)
-{
-    runClick(B_OK);
-}
-
 void TF_PesquisaGlobal2::DBGrid1TitleClick(int column)
 {
-    ui::WaitCursor hourglass;
-    ui::SqlDataSet &statement = *DataSource1->dataSet();
-    statement.setSqlLines(orderByField(statement.sqlLines(), DBGrid1->fieldName(column)));
-    statement.open();
+    sortByField(DBGrid1->fieldName(column));
 }
 
 void TF_PesquisaGlobal2::DBGrid1KeyDown(QObject *, int Key)
@@ -143,12 +107,6 @@ void TF_PesquisaGlobal2::FormShow(QObject *Sender)
         Word_Search->setFocus();
         m_searchTextKeys->selectOnActivation();
     }
-}
-
-void TF_PesquisaGlobal2::resizeEvent(QResizeEvent *event)
-{
-    ui::Form::resizeEvent(event);
-    layoutControls();
 }
 
 bool TF_PesquisaGlobal2::eventFilter(QObject *watched, QEvent *event)
@@ -170,20 +128,4 @@ bool TF_PesquisaGlobal2::eventFilter(QObject *watched, QEvent *event)
 ui::SpeedButton *TF_PesquisaGlobal2::searchButton() const
 {
     return B_Pesquisa;
-}
-
-QWidget *TF_PesquisaGlobal2::rowsView() const
-{
-    return DBGrid1;
-}
-
-void TF_PesquisaGlobal2::layoutControls()
-{
-    Panel_ToolBar->setGeometry(0, 0, width(), ToolbarBand::Height);
-    int top = ToolbarBand::Height;
-    if (!Panel1->isHidden()) {
-        Panel1->setGeometry(0, top, width(), kSearchBarHeight);
-        top += kSearchBarHeight;
-    }
-    DBGrid1->setGeometry(0, top, width(), height() - top);
 }

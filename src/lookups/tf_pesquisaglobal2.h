@@ -24,11 +24,10 @@ class SpeedButton;
 // from a button in the search bar, "Contendo" first among the operators, no
 // confirmation by a search that finds one row, no initial order and no
 // special row-identifier column.
-class TF_PesquisaGlobal2 : public ColumnSearchLookup {
+class TF_PesquisaGlobal2 : public DataGridLookup<ColumnSearchLookup> {
     Q_OBJECT
 public:
     explicit TF_PesquisaGlobal2(QWidget *parent = nullptr);
-    ~TF_PesquisaGlobal2() override;
 
     // Shows `SQL` modally and returns column `ResultField` (1-based) of the
     // confirmed row, Null when the window closes any other way.
@@ -37,27 +36,20 @@ public:
     erpdb::Variant Open(const QString &SQL, int ResultField, int DefaultField, int DefaultOperator,
                         pgStyle Style);
 
-    // B_OKClick, B_CancelaClick, OK1Click, Cancela1Click, Pesquisar1Click
-    // and Localizar1Click are the lookups' own (LookupForm); Pesquisar1 and
-    // Localizar1 click B_Pesquisa.
+    // B_OKClick, B_CancelaClick, OK1Click, Cancela1Click, Pesquisar1Click,
+    // Localizar1Click and DBGrid1DblClick are the lookups' own (LookupForm,
+    // DataGridLookup); Pesquisar1 and Localizar1 click B_Pesquisa.
     void B_PesquisaClick(QObject *Sender);
-    void DBGrid1DblClick(QObject *Sender);
-    void DBGrid1TitleClick(int column);
+    void DBGrid1TitleClick(int column) override;
     // Enter in the grid confirms.
     void DBGrid1KeyDown(QObject *Sender, int Key);
     void FormShow(QObject *Sender) override;
 
     ui::SpeedButton *B_Pesquisa;
-    ui::DataGrid *DBGrid1;
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     ui::SpeedButton *searchButton() const override;
-    QWidget *rowsView() const override;
-
-private:
-    void layoutControls();
 };
 
 extern TF_PesquisaGlobal2 *F_PesquisaGlobal2;

@@ -6,19 +6,14 @@
 #include "search_result.h"
 
 #include "forms/query_table_model.h"
-#include "forms/sql_order.h"
 #include "forms/toolbar_band.h"
 #include "platform/ui/data_grid.h"
-#include "platform/ui/event_dispatch.h"
 #include "platform/ui/speed_button.h"
 #include "platform/ui/wait_cursor.h"
 
-#include <QAction>
 #include <QComboBox>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLineEdit>
-#include <QMenu>
 #include <QRadioButton>
 
 TF_PesquisaGlobal5 *F_PesquisaGlobal5 = nullptr;
@@ -34,7 +29,7 @@ constexpr int kSearchBarHeight = 54;
 } // namespace
 
 TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget *parent)
-    : ColumnSearchLookup(parent, QStringLiteral("F_PesquisaGlobal5"), true, searchOperators())
+    : DataGridLookup(parent, QStringLiteral("F_PesquisaGlobal5"), true, searchOperators())
 {
     ToolBar2 = Panel_ToolBar->ToolBar1;
     ToolBar2->setObjectName(QStringLiteral("ToolBar2"));
@@ -47,28 +42,12 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget *parent)
     RadioMinuscula->setGeometry(104, 30, 90, 17);
     RadioIdentico->setGeometry(200, 30, 90, 17);
 
-    // A lookup may run over a whole table: the grid reads as it scrolls.
-    Query.setFetchMode(erpdb::Query::FetchMode::OnDemand);
-    DBGrid1 = addDataGrid();
+    addDBGrid1(QStringLiteral("&Localizar"), kSearchBarHeight);
     DBGrid1->horizontalHeader()->setHighlightSections(true);
-    connect(DataSource1, &QAbstractItemModel::modelReset, this, [this] { QueryAfterOpen(); });
-    connect(DBGrid1, &QAbstractItemView::doubleClicked, this,
-            [this] { ui::runHandler([this] { DBGrid1DblClick(DBGrid1); }); });
-    connect(DBGrid1, &ui::DataGrid::titleClicked, this,
-            [this](int column) { ui::runHandler([&] { DBGrid1TitleClick(column); }); });
-
-    addContextMenu(DBGrid1, QStringLiteral("&Localizar"));
     addSearchMenu(Word_Search, QStringLiteral("Localizar"));
 
     move(kLeft, kTop);
     setClientSize(kClientWidth, kClientHeight);
-}
-
-TF_PesquisaGlobal5::~TF_PesquisaGlobal5()
-{
-    // The grid and its model read Query, which goes before the children.
-    delete DBGrid1;
-    delete DataSource1;
 }
 
 erpdb::Variant TF_PesquisaGlobal5::Open(const QString &SQL, int ResultField, int DefaultField,
@@ -117,8 +96,7 @@ erpdb::Variant TF_PesquisaGlobal5::Open(const QString &SQL, int ResultField, int
     // A search the database rejected left nothing to confirm.
     if (!Query.active())
         return erpdb::Variant::null();
-    const QModelIndex current = DBGrid1->currentIndex();
-    Query.setRecNo(current.isValid() ? current.row() + 1 : 1);
+    goToCurrentRow();
     return Query.fields(ResultField - 1).asVariant();
 }
 
@@ -139,17 +117,9 @@ void TF_PesquisaGlobal5::B_LocalizaClick(QObject *)
         runClick(B_OK);
 }
 
-void TF_PesquisaGlobal5::DBGrid1DblClick(QObject *)
-{
-    runClick(B_OK);
-}
-
 void TF_PesquisaGlobal5::DBGrid1TitleClick(int column)
 {
-    ui::WaitCursor hourglass;
-    ui::SqlDataSet &statement = *DataSource1->dataSet();
-    statement.setSqlLines(orderByField(statement.sqlLines(), DBGrid1->fieldName(column)));
-    openQuery();
+    sortByField(DBGrid1->fieldName(column));
 }
 
 void TF_PesquisaGlobal5::QueryAfterOpen()
@@ -177,26 +147,9 @@ void TF_PesquisaGlobal5::FormShow(QObject *Sender)
     }
 }
 
-void TF_PesquisaGlobal5::resizeEvent(QResizeEvent *event)
+void TF_PesquisaGlobal5::rowsOpened(QAbstractItemView *)
 {
-    ui::Form::resizeEvent(event);
-    layoutControls();
-}
-
-QWidget *TF_PesquisaGlobal5::rowsView() const
-{
-    return DBGrid1;
-}
-
-void TF_PesquisaGlobal5::layoutControls()
-{
-    Panel_ToolBar->setGeometry(0, 0, width(), ToolbarBand::Height);
-    int top = ToolbarBand::Height;
-    if (!Panel1->isHidden()) {
-        Panel1->setGeometry(0, top, width(), kSearchBarHeight);
-        top += kSearchBarHeight;
-    }
-    DBGrid1->setGeometry(0, top, width(), height() - top);
+    QueryAfterOpen();
 }
 
 void TF_PesquisaGlobal5::openQuery()

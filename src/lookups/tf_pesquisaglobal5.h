@@ -25,11 +25,10 @@ class SpeedButton;
 // them by one condition on one column, sorts them by a clicked title and
 // returns one column of the confirmed row. One instance is reused by every
 // call; the search text and the case mode carry over from call to call.
-class TF_PesquisaGlobal5 : public ColumnSearchLookup {
+class TF_PesquisaGlobal5 : public DataGridLookup<ColumnSearchLookup> {
     Q_OBJECT
 public:
     explicit TF_PesquisaGlobal5(QWidget *parent = nullptr);
-    ~TF_PesquisaGlobal5() override;
 
     // Shows `SQL` modally and returns column `ResultField` (1-based) of the
     // confirmed row, Null when the window closes any other way or the grid
@@ -44,10 +43,10 @@ public:
     SearchPredicate Predicado(const QString &operador, const QString &valor) const;
 
     // B_OKClick, B_CancelaClick, OK1Click, Cancela1Click, Pesquisar1Click,
-    // Localizar1Click and Word_SearchChange are the lookups' own (LookupForm).
+    // Localizar1Click, Word_SearchChange and DBGrid1DblClick are the
+    // lookups' own (LookupForm, DataGridLookup).
     void B_LocalizaClick(QObject *Sender);
-    void DBGrid1DblClick(QObject *Sender);
-    void DBGrid1TitleClick(int column);
+    void DBGrid1TitleClick(int column) override;
     void QueryAfterOpen();
     void FormShow(QObject *Sender) override;
 
@@ -55,14 +54,11 @@ public:
     int Tag = 0;
 
     QWidget *ToolBar2;
-    ui::DataGrid *DBGrid1;
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
-    QWidget *rowsView() const override;
+    void rowsOpened(QAbstractItemView *grid) override;
 
 private:
-    void layoutControls();
     // Opens Query and shows its rows.
     void openQuery();
 };

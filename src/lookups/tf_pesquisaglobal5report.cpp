@@ -7,7 +7,6 @@
 #include "search_result.h"
 
 #include "forms/query_table_model.h"
-#include "forms/toolbar_band.h"
 #include "platform/ui/data_grid.h"
 #include "platform/ui/event_dispatch.h"
 #include "platform/ui/grid_columns.h"
@@ -15,12 +14,10 @@
 #include "platform/ui/user_messages.h"
 #include "platform/ui/wait_cursor.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QMenu>
 #include <QRadioButton>
 #include <QSortFilterProxyModel>
 #include <QStyledItemDelegate>
@@ -215,6 +212,7 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget *parent)
 
     addContextMenu(cxGrid1, QStringLiteral("&Localizar"));
     addSearchMenu(Word_Search, QStringLiteral("Localizar"));
+    placeRows(cxGrid1, kSearchBarHeight, pnlMultiplasSelecao, kTickBarHeight);
 
     setClientSize(kClientWidth, kClientHeight);
 }
@@ -513,25 +511,4 @@ void TF_PesquisaGlobal5Report::cxGrid1DBTableView1CustomDrawCell(QStyleOptionVie
     option.palette.setColor(QPalette::Text, text);
     option.palette.setColor(QPalette::HighlightedText, text);
     option.palette.setColor(QPalette::Highlight, background);
-}
-
-void TF_PesquisaGlobal5Report::resizeEvent(QResizeEvent *event)
-{
-    ui::Form::resizeEvent(event);
-    layoutControls();
-}
-
-QWidget *TF_PesquisaGlobal5Report::rowsView() const
-{
-    return cxGrid1;
-}
-
-void TF_PesquisaGlobal5Report::layoutControls()
-{
-    Panel_ToolBar->setGeometry(0, 0, width(), ToolbarBand::Height);
-    const int top = ToolbarBand::Height + kSearchBarHeight;
-    Panel1->setGeometry(0, ToolbarBand::Height, width(), kSearchBarHeight);
-    const int bottom = pnlMultiplasSelecao->isHidden() ? height() : height() - kTickBarHeight;
-    pnlMultiplasSelecao->setGeometry(0, bottom, width(), kTickBarHeight);
-    cxGrid1->setGeometry(0, top, width(), bottom - top);
 }

@@ -103,10 +103,6 @@ public:
     // Closing without OK resets the parameters.
     void done(int result) override;
 
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-    QWidget *rowsView() const override;
-
 private:
     void LimparParametros();
     void AbrirConsultaBase();
@@ -122,7 +118,6 @@ private:
     int currentRow() const;
     // Column visibility and widths, which the grid forgets with its rows.
     void arrangeColumns();
-    void layoutControls();
 
     QSortFilterProxyModel *m_displayOrder;
     bool m_columnShown[ColumnCount] = {};

@@ -36,7 +36,8 @@ constexpr FilterRowInfo rows[] = {
         .search = {.statement = {"pesquisa_regiao_todas.sql", "pesquisa_regiao_equipe.sql"},
                    .defaultField = 2,
                    .defaultOperator = 2,
-                   .needsCompany = false},
+                   .needsCompany = false,
+                   .focusesCodeFirst = true},
     },
     {
         .row = FilterRow::Romaneio,
@@ -264,7 +265,8 @@ constexpr FilterRowInfo rows[] = {
                       .zeroText = " "},
         .search = {.statement = same("pesquisa_tabela_pcp.sql"),
                    .defaultField = 2,
-                   .defaultOperator = 3},
+                   .defaultOperator = 3,
+                   .focusesCodeFirst = true},
     },
 };
 

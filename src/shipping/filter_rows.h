@@ -61,13 +61,16 @@ struct CodeCheckSql {
 
 // A code row's search button: the single-pick lookup's statement resource
 // by order scope, the column and operator its search bar starts on (1-based;
-// operators 1 "Iniciado", 2 "Finalizado", 3 "Contendo"), and whether it
-// lists the chosen company's rows only.
+// operators 1 "Iniciado", 2 "Finalizado", 3 "Contendo"), whether it lists
+// the chosen company's rows only, and where the focus goes first.
 struct CodeSearch {
     ByScope statement;
     int defaultField = 1;
     int defaultOperator = 1;
     bool needsCompany = true;
+    // The window moves the focus to the row's code field before the search,
+    // so that the field left behind runs its exit check.
+    bool focusesCodeFirst = false;
 };
 
 // The row's option of expedicao-report: --name VALUE.

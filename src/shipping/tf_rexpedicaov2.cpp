@@ -47,6 +47,24 @@ const QString kTituloSintetico = shipping::defaultReportTitle(shipping::ReportTy
 constexpr int kAnalitico = 0;
 constexpr int kSintetico = 1;
 
+using CheckClick = void (TF_RExpedicaoV2::*)(QObject *);
+
+// The check boxes with a click handler of their own; every other row's box
+// runs cbRomaneioClick.
+const std::pair<FilterRow, CheckClick> kOwnCheckClicks[] = {
+    {FilterRow::Op, &TF_RExpedicaoV2::cbOpClick},
+    {FilterRow::Agente, &TF_RExpedicaoV2::cbAgenteClick},
+    {FilterRow::Regiao, &TF_RExpedicaoV2::cbRegiaoClick},
+};
+
+CheckClick checkClickOf(FilterRow row)
+{
+    for (const auto &[own, click] : kOwnCheckClicks)
+        if (own == row)
+            return click;
+    return &TF_RExpedicaoV2::cbRomaneioClick;
+}
+
 // The background of an enabled filter value (the window colour) and of a
 // disabled one (the menu colour), in every state of the control.
 void paintBackground(QWidget *widget, bool enabled)
@@ -96,13 +114,7 @@ void TF_RExpedicaoV2::bindEvents()
 
     for (const shipping::FilterRowControls &row : filterRows()) {
         QCheckBox *check = row.check;
-        void (TF_RExpedicaoV2::*click)(QObject *) = &TF_RExpedicaoV2::cbRomaneioClick;
-        if (row.row == FilterRow::Op)
-            click = &TF_RExpedicaoV2::cbOpClick;
-        else if (row.row == FilterRow::Agente)
-            click = &TF_RExpedicaoV2::cbAgenteClick;
-        else if (row.row == FilterRow::Regiao)
-            click = &TF_RExpedicaoV2::cbRegiaoClick;
+        const CheckClick click = checkClickOf(row.row);
         connect(check, &QCheckBox::toggled, this,
                 [this, check, click] { ui::runHandler([&] { (this->*click)(check); }); });
     }

@@ -2,6 +2,7 @@
 // their fields, and the product line picker.
 #include "tf_rexpedicaov2.h"
 
+#include "filter_rows.h"
 #include "search_statements.h"
 #include "tf_rexpedicaolinhas.h"
 
@@ -106,9 +107,7 @@ int TF_RExpedicaoV2::visualizarRegioes() const
 void TF_RExpedicaoV2::searchCode(FilterRow row)
 {
     const shipping::FilterRowControls &controls = filterRows()[row];
-    // The region and production-order searches take the focus to their
-    // field first: the field left behind runs its exit check.
-    if (row == FilterRow::Regiao || row == FilterRow::Op)
+    if (shipping::filterRowInfo(row).search.focusesCodeFirst)
         controls.code->setFocus();
     if (shipping::searchNeedsCompany(row))
         requireChosenCompany();

@@ -3,25 +3,16 @@
 // the fourteen rows, a region company and a team company, both reports,
 // preview and PDF; most without a window, some through the window), and a
 // watch on every row the session's connection writes.
+#include "shipping_window_fixture.h"
+
 #include "shipping/company_settings.h"
 #include "shipping/shipping_layouts.h"
 #include "shipping/shipping_run.h"
-#include "shipping/tf_rexpedicaov2.h"
 
-#include "forms/num_edit.h"
-#include "forms/preview/u_preview.h"
-#include "forms/widget_fixture.h"
 #include "platform/report/generator.h"
 #include "platform/report/report.h"
-#include "platform/ui/radio_group.h"
-#include "platform/ui/speed_button.h"
-#include "platform/ui/testing/next_modal.h"
-#include "platform/ui/testing/recorders.h"
-#include "support/demo_database.h"
 
 #include "db/connection.h"
-#include "db/database.h"
-#include "db/query.h"
 #include "db/sqlite/sqlite_engine.h"
 
 #include <QCheckBox>
@@ -120,21 +111,15 @@ private:
     std::multiset<std::string> m_writes;
 };
 
-class DataSafety : public testing::Test {
+class DataSafety : public shipping_test::ShippingWindow {
 protected:
-    static void SetUpTestSuite() { s_demo = new AttachedDemoDatabase(200); }
-    static void TearDownTestSuite()
-    {
-        delete s_demo;
-        s_demo = nullptr;
-    }
+    static void SetUpTestSuite() { createDemo(200); }
 
-    static void setCompany(int company)
+    // The session's settings again and `company` as its current company.
+    void useCompany(int company)
     {
-        hostExec(s_demo->handle(), "BEGIN KELDA.SET_NLS_PARAMETERS; END;");
-        const std::string code = std::to_string(company);
-        hostExec(s_demo->handle(), "BEGIN KELDA.PKG_KELDA.SET_EMPRESA(:E); END;",
-                 {{"E", code.c_str()}});
+        hostExec(m_host, "BEGIN KELDA.SET_NLS_PARAMETERS; END;");
+        setCompany(std::to_string(company).c_str());
     }
 
     // A shipped box of the company as the report's view sees it: random
@@ -265,13 +250,13 @@ protected:
     }
 
     // The state put into the window's controls, as the user would fill them.
-    static void fillWindow(TF_RExpedicaoV2 &form, const FilterState &s)
+    static void fillWindow(TF_RExpedicaoV2 &window, const FilterState &s)
     {
-        form.rgTipoImpressaoNovo->setItemIndex(int(s.tipo));
-        form.rdgQuebra->setItemIndex(int(s.quebra));
-        form.CheckBox1->setChecked(s.imprimirObservacao);
-        form.cbCodRastreabilidade->setChecked(s.codRastreabilidade);
-        for (const FilterRowControls &row : form.filterRows()) {
+        window.rgTipoImpressaoNovo->setItemIndex(int(s.tipo));
+        window.rdgQuebra->setItemIndex(int(s.quebra));
+        window.CheckBox1->setChecked(s.imprimirObservacao);
+        window.cbCodRastreabilidade->setChecked(s.codRastreabilidade);
+        for (const FilterRowControls &row : window.filterRows()) {
             row.check->setChecked(s.ticked(row.row));
             if (!s.ticked(row.row))
                 continue;
@@ -285,17 +270,14 @@ protected:
             }
         }
     }
-
-    static AttachedDemoDatabase *s_demo;
 };
-
-AttachedDemoDatabase *DataSafety::s_demo = nullptr;
 
 TEST_F(DataSafety, RandomisedRunsChangeNoBusinessRow)
 {
     const std::uint64_t runSeed = seed();
     SCOPED_TRACE(testing::Message() << "replay with DATA_SAFETY_SEED=" << runSeed);
     std::mt19937_64 random(runSeed);
+    connect();
     const auto before = digestOf(s_demo->path());
     ASSERT_GT(before.size(), 20u);
 
@@ -306,27 +288,19 @@ TEST_F(DataSafety, RandomisedRunsChangeNoBusinessRow)
         ASSERT_FALSE(boxes[company].empty());
     }
 
-    WriteWatch watch(s_demo->handle());
-    ui::testing::MessageRecorder messages;
-    ui::testing::ExceptionRecorder errors;
+    WriteWatch watch(m_host);
     std::map<QString, int> outcomes;
     for (int run = 0; run < kRuns; ++run) {
         const int company = run % 2 == 0 ? 1 : 2;
-        setCompany(company);
+        useCompany(company);
         FilterState state = randomState(random, company, boxes.at(company));
         SCOPED_TRACE(testing::Message() << "run " << run << ": " << describe(state).toStdString());
 
         if (run % kWindowEvery == 0) {
-            std::unique_ptr<TF_RExpedicaoV2> form(ui::createForm<TF_RExpedicaoV2>());
-            ASSERT_TRUE(showActive(form.get()));
+            ASSERT_NO_FATAL_FAILURE(showWindow());
             fillWindow(*form, state);
-            bool previewed = false;
-            ui::testing::NextModal closer([&previewed](QWidget *modal) {
-                previewed = qobject_cast<TF_Preview *>(modal) != nullptr;
-                modal->close();
-            });
-            QTest::mouseClick(form->B_Visualiza, Qt::LeftButton);
-            ++outcomes[previewed ? "window: previewed" : "window: stopped"];
+            ++outcomes[clickVisualiza() ? "window: previewed" : "window: stopped"];
+            form.reset();
             continue;
         }
 

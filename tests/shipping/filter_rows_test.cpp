@@ -4,10 +4,18 @@
 #include "shipping/filter_rows.h"
 #include "shipping/search_statements.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
+
+// Outside any namespace: Q_INIT_RESOURCE declares a global function.
+static void initShippingResources()
+{
+    Q_INIT_RESOURCE(shipping);
+}
 
 using namespace shipping;
 
@@ -72,6 +80,45 @@ TEST(FilterRowTable, EveryRowHasWhatItsKindNeeds)
                 EXPECT_FALSE(check->table.empty());
                 EXPECT_FALSE(check->field.empty());
                 EXPECT_FALSE(check->key.empty());
+            }
+        }
+    }
+}
+
+// The text of one of the shipping SQL files; empty when there is none.
+QString sqlFile(const char *name)
+{
+    QFile file(QStringLiteral(":/sql/shipping/") + QLatin1String(name));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// Every file a row names is compiled in, in both order scopes, and its
+// conditions bind the parameters the row binds: a row added to the table
+// without its files, or with a parameter its condition does not name,
+// fails here rather than in a run.
+TEST(FilterRowTable, EveryRowsFilesExistAndNameItsParameters)
+{
+    initShippingResources();
+    for (const FilterRowInfo &row : filterRowInfos()) {
+        SCOPED_TRACE(nameOf(row));
+        for (const OrderScope scope : {OrderScope::Region, OrderScope::Team}) {
+            // The line codes' conditions are an IN list made in the code.
+            if (row.kind != ParamKind::LineCodes) {
+                for (const char *name : {row.detail.of(scope), row.summary.of(scope)}) {
+                    const QString text = sqlFile(name);
+                    ASSERT_FALSE(text.isEmpty()) << name;
+                    for (const char *param : {row.param.of(scope), row.endParam}) {
+                        if (param) {
+                            EXPECT_TRUE(text.contains(QLatin1Char(':') + QLatin1String(param),
+                                                      Qt::CaseInsensitive))
+                                << name << " lacks :" << param;
+                        }
+                    }
+                }
+            }
+            if (row.search.statement.region) {
+                EXPECT_FALSE(sqlFile(row.search.statement.of(scope)).isEmpty())
+                    << row.search.statement.of(scope);
             }
         }
     }

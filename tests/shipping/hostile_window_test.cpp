@@ -2,20 +2,9 @@
 // double holds, and an ERP database that lacks a table, a column or what a
 // server routine reads. Every failure reaches the error dialog with the
 // database's message; the window stays usable.
-#include "shipping/tf_rexpedicaov2.h"
+#include "shipping_window_fixture.h"
 
-#include "forms/num_edit.h"
-#include "forms/preview/u_preview.h"
-#include "forms/widget_fixture.h"
-#include "platform/ui/radio_group.h"
-#include "platform/ui/speed_button.h"
-#include "platform/ui/testing/next_modal.h"
-#include "platform/ui/testing/recorders.h"
-#include "support/demo_database.h"
 #include "support/temp_path.h"
-
-#include "db/database.h"
-#include "db/query.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -34,7 +23,7 @@
 
 namespace {
 
-const QDateTime kNow(QDate(2026, 12, 5), QTime(14, 30, 15));
+using namespace shipping_test;
 
 void exec(sqlite3 *db, const std::string &sql)
 {
@@ -63,90 +52,18 @@ void dropColumn(sqlite3 *db, const std::string &table, const std::string &column
     exec(db, "ALTER TABLE hostile_copy RENAME TO \"" + table + "\"");
 }
 
-class HostileWindow : public testing::Test {
+class HostileWindow : public ShippingWindow {
 protected:
-    static void SetUpTestSuite() { s_demo = new DemoDatabase(200); }
-    static void TearDownTestSuite()
-    {
-        delete s_demo;
-        s_demo = nullptr;
-    }
-
-    void TearDown() override { closeWindow(); }
-
-    // Opens the window on `path` (the demo file or a damaged copy of it).
-    void openWindow(const std::string &path)
-    {
-        char *error = nullptr;
-        m_host = erpdb_open(path.c_str(), erpdb::erp::demo::managerUser,
-                            erpdb::erp::demo::managerPassword, &error);
-        ASSERT_TRUE(m_host) << error;
-        hostExec(m_host, "BEGIN KELDA.SET_NLS_PARAMETERS; END;");
-        hostExec(m_host, "BEGIN KELDA.PKG_KELDA.SET_EMPRESA(1); END;");
-        m_database.attachHandle(m_host);
-        form.reset(ui::createForm<TF_RExpedicaoV2>());
-        ASSERT_TRUE(showActive(form.get()));
-    }
-
-    void closeWindow()
-    {
-        form.reset();
-        if (m_database.connected())
-            m_database.detachHandle();
-        if (m_host)
-            erpdb_close(m_host);
-        m_host = nullptr;
-    }
-
-    static std::string firstLoad()
-    {
-        erpdb::Query query;
-        query.setDatabaseName("Data_Base");
-        query.addSql(
-            "SELECT MIN(SEQUENCIAL_ROMANEIO) FROM KELDA_VEN.PEDIDO WHERE CODIGO_EMPRESA = 1");
-        query.open();
-        return query.fields(0).asString();
-    }
-
-    // Types a code with the keys, as the user does, and leaves the edit.
-    void typeCode(QCheckBox *check, TNumEdit *edit, const QString &keys)
-    {
-        check->setChecked(true);
-        edit->setFocus(Qt::TabFocusReason);
-        QTest::keyClicks(edit, keys);
-        QTest::keyClick(edit, Qt::Key_Tab);
-    }
-
-    // Clicks "Visualiza"; a preview that comes up is closed. True when one
-    // came up.
-    bool clickVisualiza()
-    {
-        bool previewed = false;
-        ui::testing::NextModal closer([&](QWidget *modal) {
-            previewed = qobject_cast<TF_Preview *>(modal) != nullptr;
-            modal->close();
-        });
-        QTest::mouseClick(form->B_Visualiza, Qt::LeftButton);
-        return previewed;
-    }
-
-    static DemoDatabase *s_demo;
-    erpdb_conn *m_host = nullptr;
-    erpdb::Database m_database{"Data_Base"};
-    ui::testing::FixedClock clock{kNow};
-    ui::testing::MessageRecorder messages;
-    ui::testing::ExceptionRecorder errors;
-    std::unique_ptr<TF_RExpedicaoV2> form;
+    static void SetUpTestSuite() { createDemo(200); }
 };
-
-DemoDatabase *HostileWindow::s_demo = nullptr;
 
 // Four hundred nines pasted into a code edit are more than a double holds:
 // the edit reads the largest double, the code check finds no such code and
 // the run has nothing to print.
 TEST_F(HostileWindow, CodesPastedBeyondADoubleFindNothing)
 {
-    openWindow(s_demo->path());
+    connectTo(s_demo->path());
+    showWindow();
     const QString tooLarge = QString("9").repeated(400);
     const struct {
         const char *name;
@@ -208,10 +125,11 @@ TEST_F(HostileWindow, AMissingTableColumnOrRoutineTableReachesTheErrorDialog)
         c.damage(db);
         sqlite3_close(db);
 
-        openWindow(copy);
+        connectTo(copy);
+        showWindow();
         const int before = errors.messages().size();
         form->cbRomaneio->setChecked(true);
-        form->nEdit1->setValue(QString::fromStdString(firstLoad()).toDouble());
+        form->nEdit1->setValue(firstLoad().toDouble());
         EXPECT_FALSE(clickVisualiza());
         ASSERT_EQ(errors.messages().size(), before + 1);
         EXPECT_TRUE(errors.messages().last().contains(c.named, Qt::CaseInsensitive))

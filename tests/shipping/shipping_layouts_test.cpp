@@ -5,6 +5,7 @@
 #include "platform/report/report_fixtures.h"
 #include "platform/report/text_metrics.h"
 #include "shipping/filter_block.h"
+#include "shipping/filter_rows.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -419,6 +420,25 @@ TEST(ShippingFilterBlock, TextsFollowTheFilterState)
                  type == ReportType::Analitico ? c.analitico : c.sintetico) {
                 ASSERT_TRUE(page.count(item)) << item.toStdString();
                 EXPECT_EQ(page.at(item), text) << item.toStdString();
+            }
+        }
+    }
+}
+
+// Every value label the filter-row table names is an item of its report.
+TEST(ShippingFilterBlock, EveryRowsLabelsAreItemsOfTheirReport)
+{
+    Fixture f;
+    for (const FilterRowInfo &row : filterRowInfos()) {
+        SCOPED_TRACE(row.checkBox);
+        for (const ReportType type : {ReportType::Analitico, ReportType::Sintetico}) {
+            const auto &labels =
+                type == ReportType::Analitico ? row.analiticoLabels : row.sinteticoLabels;
+            for (const char *label : labels) {
+                if (label) {
+                    EXPECT_NE(f.layouts.report(type).findItem(QString::fromLatin1(label)), nullptr)
+                        << label;
+                }
             }
         }
     }

@@ -1,8 +1,9 @@
 #pragma once
 
-// The shipping window shown over a small demo database attached as the host
-// attaches its connection, with the clock, the messages and the errors
-// recorded, and the user's ways of running it.
+// What every test of the shipping window stands on: a demo database of the
+// suite, a connection to it (or to a damaged copy) prepared and attached as
+// the host attaches its connection, the window shown on it, the clock, the
+// messages and the errors recorded, and the user's ways of running it.
 #include "shipping/tf_rexpedicaov2.h"
 
 #include "forms/num_edit.h"
@@ -25,39 +26,97 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
+#include <string>
 
 namespace shipping_test {
 
+namespace demo = erpdb::erp::demo;
+
 inline const QDateTime kNow(QDate(2026, 12, 5), QTime(14, 30, 15));
 
-class ShippingWindowRun : public testing::Test {
+class ShippingWindow : public testing::Test {
 protected:
-    static void SetUpTestSuite() { s_demo = new DemoDatabase(300); }
-    static void TearDownTestSuite()
-    {
-        delete s_demo;
-        s_demo = nullptr;
-    }
+    // The demo database of a suite that does not choose its own.
+    static constexpr int kDemoBoxes = 300;
 
-    void SetUp() override
+    // The suite's demo database: `boxes` boxes, then `statements` run on a
+    // connection of the demo manager. A suite that needs other data defines
+    // its own SetUpTestSuite calling this.
+    static void createDemo(int boxes, std::initializer_list<const char *> statements = {})
     {
-        m_host = s_demo->open();
-        hostExec(m_host, "BEGIN KELDA.SET_NLS_PARAMETERS; END;");
-        hostExec(m_host, "BEGIN KELDA.PKG_KELDA.SET_EMPRESA(1); END;");
-        m_database.attachHandle(m_host);
-        form.reset(ui::createForm<TF_RExpedicaoV2>());
-        ASSERT_TRUE(showActive(form.get()));
+        s_demo = std::make_unique<DemoDatabase>(boxes);
+        if (statements.size() == 0)
+            return;
+        erpdb_conn *host = s_demo->open();
+        for (const char *sql : statements)
+            hostExec(host, sql);
+        erpdb_close(host);
     }
+    static void SetUpTestSuite() { createDemo(kDemoBoxes); }
+    static void TearDownTestSuite() { s_demo.reset(); }
 
     void TearDown() override
     {
         rpt::setPrinterSetup({});
-        form.reset();
-        m_database.detachHandle();
-        erpdb_close(m_host);
+        closeWindow();
     }
 
+    // Connects to the demo database as `user` the way the host does: the
+    // session's NLS settings, `company` as the current company, the
+    // connection attached to "Data_Base".
+    void connect(const char *company = "1", const char *user = demo::managerUser,
+                 const char *password = demo::managerPassword)
+    {
+        closeWindow();
+        m_host = s_demo->open(user, password);
+        prepare(company);
+    }
+
+    // The same on another file (a damaged copy of the demo database), as
+    // the demo manager.
+    void connectTo(const std::string &path, const char *company = "1")
+    {
+        closeWindow();
+        char *error = nullptr;
+        m_host = erpdb_open(path.c_str(), demo::managerUser, demo::managerPassword, &error);
+        ASSERT_TRUE(m_host) << error;
+        prepare(company);
+    }
+
+    // Makes `company` the session's current company.
+    void setCompany(const char *company)
+    {
+        hostExec(m_host, "BEGIN KELDA.PKG_KELDA.SET_EMPRESA(:E); END;", {{"E", company}});
+    }
+
+    // Shows a new window on the connection and waits until it is active.
+    void showWindow()
+    {
+        form.reset(ui::createForm<TF_RExpedicaoV2>());
+        ASSERT_TRUE(showActive(form.get()));
+    }
+
+    void openWindow(const char *company = "1", const char *user = demo::managerUser,
+                    const char *password = demo::managerPassword)
+    {
+        connect(company, user, password);
+        showWindow();
+    }
+
+    // Closes the window and the connection; either may be gone already.
+    void closeWindow()
+    {
+        form.reset();
+        if (m_database.connected())
+            m_database.detachHandle();
+        if (m_host)
+            erpdb_close(m_host);
+        m_host = nullptr;
+    }
+
+    // The first column of the first row of `sql` on "Data_Base".
     static QString text(const std::string &sql)
     {
         erpdb::Query query;
@@ -85,14 +144,25 @@ protected:
             .toDouble();
     }
 
-    // Ticks a code row and types the code as the user does; the code check
-    // runs when the edit is left.
+    // Types a code into a ticked row's edit and leaves it, as the user does;
+    // the code check runs when the edit is left. In the active window the
+    // edit must take the focus (the offscreen platform does not activate
+    // the window again after a preview closes).
+    void enterCode(TNumEdit *edit, double value)
+    {
+        edit->setFocus(Qt::TabFocusReason);
+        if (edit->window()->isActiveWindow()) {
+            ASSERT_TRUE(edit->hasFocus()) << edit->objectName().toStdString();
+        }
+        edit->setValue(value);
+        QTest::keyClick(edit, Qt::Key_Tab);
+    }
+
+    // Ticks the row first.
     void enterCode(QCheckBox *check, TNumEdit *edit, double value)
     {
         check->setChecked(true);
-        edit->setFocus(Qt::TabFocusReason);
-        edit->setValue(value);
-        QTest::keyClick(edit, Qt::Key_Tab);
+        enterCode(edit, value);
     }
 
     void chooseType(int type, int quebra = 0)
@@ -125,20 +195,23 @@ protected:
         return shown;
     }
 
-    // Clicks "Visualiza" when the run must stop before any preview; a
-    // preview that comes up anyway is closed and reported.
-    void clickExpectingNoPreview()
+    // Clicks "Visualiza"; whatever modal window comes up is closed. True
+    // when it was a preview.
+    bool clickVisualiza()
     {
         bool previewed = false;
-        ui::testing::NextModal guard([&](QWidget *modal) {
+        ui::testing::NextModal closer([&previewed](QWidget *modal) {
             previewed = qobject_cast<TF_Preview *>(modal) != nullptr;
             modal->close();
         });
         QTest::mouseClick(form->B_Visualiza, Qt::LeftButton);
-        EXPECT_FALSE(previewed);
+        return previewed;
     }
 
-    inline static DemoDatabase *s_demo = nullptr;
+    // Clicks "Visualiza" when the run must stop before any preview.
+    void clickExpectingNoPreview() { EXPECT_FALSE(clickVisualiza()); }
+
+    inline static std::unique_ptr<DemoDatabase> s_demo;
     erpdb_conn *m_host = nullptr;
     erpdb::Database m_database{"Data_Base"};
     ui::testing::FixedClock clock{kNow};
@@ -146,6 +219,20 @@ protected:
     ui::testing::ExceptionRecorder errors;
     std::unique_ptr<TF_RExpedicaoV2> form;
     QPointer<TF_Preview> m_preview;
+
+private:
+    void prepare(const char *company)
+    {
+        hostExec(m_host, "BEGIN KELDA.SET_NLS_PARAMETERS; END;");
+        setCompany(company);
+        m_database.attachHandle(m_host);
+    }
+};
+
+// The window open on company 1 of the demo database from the start.
+class ShippingWindowRun : public ShippingWindow {
+protected:
+    void SetUp() override { openWindow(); }
 };
 
 } // namespace shipping_test

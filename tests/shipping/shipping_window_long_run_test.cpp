@@ -23,7 +23,7 @@ using shipping_test::ShippingWindowRun;
 class ShippingWindowLongRun : public ShippingWindowRun {
 protected:
     // Enough boxes for a few hundred pages.
-    static void SetUpTestSuite() { s_demo = new DemoDatabase(20000); }
+    static void SetUpTestSuite() { createDemo(20000); }
 
     void SetUp() override
     {

@@ -1,22 +1,15 @@
 // The shipping window's searches through the real lookup and line picker on
 // the demo database: what each button hands the lookup in either mode, what a
 // pick or a cancel does, F3, and the line picker's result.
-#include "shipping/tf_rexpedicaolinhas.h"
-#include "shipping/tf_rexpedicaov2.h"
+#include "shipping_window_fixture.h"
 
-#include "forms/num_edit.h"
+#include "shipping/tf_rexpedicaolinhas.h"
+
 #include "forms/query_table_model.h"
-#include "forms/widget_fixture.h"
 #include "lookups/tf_pesquisaglobal5.h"
 #include "platform/ui/data_grid.h"
 #include "platform/ui/grid_columns.h"
-#include "platform/ui/speed_button.h"
-#include "platform/ui/testing/recorders.h"
-#include "support/demo_database.h"
 #include "support/modal_driver.h"
-
-#include "db/database.h"
-#include "db/query.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,56 +17,35 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-
 #include <QToolButton>
+
 #include <gtest/gtest.h>
 
 #include <memory>
 
 namespace {
 
-namespace demo = erpdb::erp::demo;
+using namespace shipping_test;
 
-class ShippingSearchTest : public testing::Test {
+class ShippingSearchTest : public ShippingWindow {
 protected:
-    static void SetUpTestSuite() { s_demo = new DemoDatabase(200); }
-    static void TearDownTestSuite()
-    {
-        delete s_demo;
-        s_demo = nullptr;
-    }
+    static void SetUpTestSuite() { createDemo(200); }
 
     void SetUp() override { F_PesquisaGlobal5 = ui::createForm<TF_PesquisaGlobal5>(); }
     void TearDown() override
     {
-        closeWindow();
+        ShippingWindow::TearDown();
         ui::destroyForm(F_PesquisaGlobal5);
         F_PesquisaGlobal5 = nullptr;
     }
 
     // Shows the window as the host does, every filter row ticked.
-    void openWindow(const char *company, const char *user = demo::managerUser,
+    void openTicked(const char *company, const char *user = demo::managerUser,
                     const char *password = demo::managerPassword)
     {
-        closeWindow();
-        m_host = s_demo->open(user, password);
-        hostExec(m_host, "BEGIN KELDA.SET_NLS_PARAMETERS; END;");
-        hostExec(m_host, "BEGIN KELDA.PKG_KELDA.SET_EMPRESA(:E); END;", {{"E", company}});
-        m_database.attachHandle(m_host);
-        form.reset(ui::createForm<TF_RExpedicaoV2>());
-        ASSERT_TRUE(showActive(form.get()));
+        openWindow(company, user, password);
         for (const auto &row : form->filterRows())
             row.check->setChecked(true);
-    }
-
-    void closeWindow()
-    {
-        form.reset();
-        if (m_database.connected())
-            m_database.detachHandle();
-        if (m_host)
-            erpdb_close(m_host);
-        m_host = nullptr;
     }
 
     // What the lookup showed when it opened.
@@ -151,16 +123,7 @@ protected:
         const QRect cell = picker.DBGrid1->visualRect(picker.DBGrid1Columns->index(row, 1));
         QTest::mouseClick(viewport, Qt::LeftButton, keys, cell.center());
     }
-
-    static DemoDatabase *s_demo;
-    erpdb_conn *m_host = nullptr;
-    erpdb::Database m_database{"Data_Base"};
-    ui::testing::MessageRecorder messages;
-    ui::testing::ExceptionRecorder errors;
-    std::unique_ptr<TF_RExpedicaoV2> form;
 };
-
-DemoDatabase *ShippingSearchTest::s_demo = nullptr;
 
 TEST_F(ShippingSearchTest, EachSearchHandsItsStatementToTheLookupAndAPickIsDescribed)
 {
@@ -208,7 +171,7 @@ TEST_F(ShippingSearchTest, EachSearchHandsItsStatementToTheLookupAndAPickIsDescr
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.resource) + " company " + c.company);
         if (!company || std::strcmp(company, c.company) != 0) {
-            openWindow(c.company);
+            openTicked(c.company);
             company = c.company;
         }
         TNumEdit *edit = form.get()->*c.edit;
@@ -232,7 +195,7 @@ TEST_F(ShippingSearchTest, EachSearchHandsItsStatementToTheLookupAndAPickIsDescr
 
 TEST_F(ShippingSearchTest, ACancelledSearchChangesNothing)
 {
-    openWindow("1");
+    openTicked("1");
     form->nEdit1->setValue(48001);
     form->Label1->setText("anterior");
     const Shown shown = search(form->B_Romaneio, false);
@@ -243,7 +206,7 @@ TEST_F(ShippingSearchTest, ACancelledSearchChangesNothing)
 
 TEST_F(ShippingSearchTest, RegionAndProductionSearchesMoveTheFocusToTheirField)
 {
-    openWindow("1");
+    openTicked("1");
     const struct {
         ui::SpeedButton *button;
         QWidget *field;
@@ -263,7 +226,7 @@ TEST_F(ShippingSearchTest, RegionAndProductionSearchesMoveTheFocusToTheirField)
 TEST_F(ShippingSearchTest, AUserWithoutAnEmployeeRowIsOfferedHisOwnRegions)
 {
     // The user's-regions statement names its columns unambiguously.
-    openWindow("1", demo::guestUser, demo::guestPassword);
+    openTicked("1", demo::guestUser, demo::guestPassword);
     const Shown shown = search(form->B_Regiao);
     ASSERT_TRUE(shown.opened);
     EXPECT_TRUE(shown.statement.contains(statement("pesquisa_regiao_usuario.sql", "1")));
@@ -274,7 +237,7 @@ TEST_F(ShippingSearchTest, AUserWithoutAnEmployeeRowIsOfferedHisOwnRegions)
 
 TEST_F(ShippingSearchTest, ARegionTypedBeforeNarrowsTheLoadSearch)
 {
-    openWindow("1");
+    openTicked("1");
     form->nEdit6->setValue(3);
     const Shown shown = search(form->B_Romaneio, false);
     ASSERT_TRUE(shown.opened);
@@ -286,7 +249,7 @@ TEST_F(ShippingSearchTest, ARegionTypedBeforeNarrowsTheLoadSearch)
 TEST_F(ShippingSearchTest, WithoutACompanyOnlyTheRegionSearchOpens)
 {
     // The sales user has no right to company 3: no company is chosen.
-    openWindow("3", demo::salesUser, demo::salesPassword);
+    openTicked("3", demo::salesUser, demo::salesPassword);
     ASSERT_EQ(form->chosenCompany(), std::nullopt);
     form->B_Cliente->click();
     form->b_Op->click();
@@ -296,7 +259,7 @@ TEST_F(ShippingSearchTest, WithoutACompanyOnlyTheRegionSearchOpens)
 
 TEST_F(ShippingSearchTest, F3OpensTheFieldsSearch)
 {
-    openWindow("1");
+    openTicked("1");
     const struct {
         QWidget *field;
         const char *window;
@@ -321,7 +284,7 @@ TEST_F(ShippingSearchTest, F3OpensTheFieldsSearch)
 
 TEST_F(ShippingSearchTest, LinePickerWritesTheSelectedCodesInListOrder)
 {
-    openWindow("1");
+    openTicked("1");
     const QStringList all = lineCodesByDescription();
     ASSERT_GE(all.size(), 4);
     const struct {
@@ -359,7 +322,7 @@ TEST_F(ShippingSearchTest, LinePickerWritesTheSelectedCodesInListOrder)
 
 TEST_F(ShippingSearchTest, LinePickerShowsTheLinesAsDesigned)
 {
-    openWindow("1");
+    openTicked("1");
     pickLines(
         [&] { form->B_Linhas->click(); },
         [&](TF_RExpedicaoLinhas &picker) {
@@ -398,7 +361,7 @@ TEST_F(ShippingSearchTest, LinePickerShowsTheLinesAsDesigned)
 
 TEST_F(ShippingSearchTest, LinePickerClosedWithoutOkKeepsTheField)
 {
-    openWindow("1");
+    openTicked("1");
     form->sEdit1->setText("3,12");
     const struct {
         const char *name;
@@ -422,7 +385,7 @@ TEST_F(ShippingSearchTest, LinePickerClosedWithoutOkKeepsTheField)
 
 TEST_F(ShippingSearchTest, LinePickerDatabaseErrorReachesTheErrorDialog)
 {
-    openWindow("1");
+    openTicked("1");
     form->sEdit1->setText("3");
     // The host closes the connection under the window.
     erpdb_close(m_host);

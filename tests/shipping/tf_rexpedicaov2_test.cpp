@@ -1,18 +1,8 @@
 // The shipping report window on the demo database: company and filter mode,
 // filter rows, code checks, report type.
-#include "shipping/tf_rexpedicaov2.h"
+#include "shipping_window_fixture.h"
 
 #include "shipping/filter_rows.h"
-
-#include "forms/num_edit.h"
-#include "forms/widget_fixture.h"
-#include "platform/ui/radio_group.h"
-#include "platform/ui/speed_button.h"
-#include "platform/ui/testing/recorders.h"
-#include "support/demo_database.h"
-
-#include "db/database.h"
-#include "db/query.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -30,62 +20,17 @@ using shipping::FilterRow;
 
 namespace {
 
-namespace demo = erpdb::erp::demo;
+using namespace shipping_test;
 
-const QDateTime kNow(QDate(2026, 12, 5), QTime(14, 30, 15));
-
-class ShippingFormTest : public testing::Test {
+class ShippingFormTest : public ShippingWindow {
 protected:
     static void SetUpTestSuite()
     {
-        s_demo = new DemoDatabase(200);
         // Codes below zero are looked up like any other.
-        erpdb_conn *host = s_demo->open();
-        hostExec(host, "INSERT INTO KELDA_FIN.REGIAO_VENDA (SEQUENCIAL_REGIAO_VENDA, NOME) "
-                       "VALUES (-2, 'Região Negativa')");
-        hostExec(host, "INSERT INTO KELDA_PCP.TABELA_PCP (ID_TABELA_PCP, CODIGO_EMPRESA, "
-                       "DESCRICAO) VALUES (-7, 1, 'Tabela Negativa')");
-        erpdb_close(host);
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_demo;
-        s_demo = nullptr;
-    }
-
-    void TearDown() override { closeWindow(); }
-
-    // Shows the window as the host does, on a connection of `user` whose
-    // current company is `company`.
-    void openWindow(const char *company, const char *user = demo::managerUser,
-                    const char *password = demo::managerPassword)
-    {
-        closeWindow();
-        m_host = s_demo->open(user, password);
-        hostExec(m_host, "BEGIN KELDA.SET_NLS_PARAMETERS; END;");
-        hostExec(m_host, "BEGIN KELDA.PKG_KELDA.SET_EMPRESA(:E); END;", {{"E", company}});
-        m_database.attachHandle(m_host);
-        form.reset(ui::createForm<TF_RExpedicaoV2>());
-        ASSERT_TRUE(showActive(form.get()));
-    }
-
-    void closeWindow()
-    {
-        form.reset();
-        if (m_database.connected())
-            m_database.detachHandle();
-        if (m_host)
-            erpdb_close(m_host);
-        m_host = nullptr;
-    }
-
-    // Types a code into a ticked row's edit and leaves it, as the user does.
-    void enterCode(TNumEdit *edit, double value)
-    {
-        edit->setFocus(Qt::TabFocusReason);
-        ASSERT_TRUE(edit->hasFocus()) << edit->objectName().toStdString();
-        edit->setValue(value);
-        QTest::keyClick(edit, Qt::Key_Tab);
+        createDemo(200, {"INSERT INTO KELDA_FIN.REGIAO_VENDA (SEQUENCIAL_REGIAO_VENDA, NOME) "
+                         "VALUES (-2, 'Região Negativa')",
+                         "INSERT INTO KELDA_PCP.TABELA_PCP (ID_TABELA_PCP, CODIGO_EMPRESA, "
+                         "DESCRICAO) VALUES (-7, 1, 'Tabela Negativa')"});
     }
 
     // The drop-down list opened and closed again, no item clicked.
@@ -126,17 +71,7 @@ protected:
         EXPECT_TRUE(messages.texts().isEmpty()) << "a code that does not exist says nothing";
         EXPECT_TRUE(errors.messages().isEmpty()) << errors.messages().join("\n").toStdString();
     }
-
-    static DemoDatabase *s_demo;
-    erpdb_conn *m_host = nullptr;
-    erpdb::Database m_database{"Data_Base"};
-    ui::testing::FixedClock clock{kNow};
-    ui::testing::MessageRecorder messages;
-    ui::testing::ExceptionRecorder errors;
-    std::unique_ptr<TF_RExpedicaoV2> form;
 };
-
-DemoDatabase *ShippingFormTest::s_demo = nullptr;
 
 TEST_F(ShippingFormTest, OpensOnTheSessionsCompanyInItsFilterMode)
 {
