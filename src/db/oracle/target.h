@@ -25,10 +25,14 @@ using EmitFunction = std::string (*)(Emitter &emitter, const Expr &call);
 struct TargetRules {
     EngineKind kind;
 
-    // The (index+1)th parameter of a statement.
-    std::string (*parameter)(std::size_t index);
+    // The (index+1)th parameter of a statement, bound as a value of that
+    // type (Unknown: NULL or not bound).
+    std::string (*parameter)(std::size_t index, SqlType type);
     // A table or view of the ERP schema, by qualified upper-case name.
     std::string (*table)(const FromItem &item);
+    // A column of a table or view of the schema (not of an inline view), by
+    // the name the catalog gave it.
+    std::string (*column)(const std::string &name);
     // ROWID of a FROM source, by the name it is referenced by.
     std::string (*rowid)(const std::string &quotedSource);
     // A server routine called with arguments already written.
@@ -74,5 +78,7 @@ void fillFunctions(TargetRules &rules, const std::pair<const char *, EmitFunctio
 
 // The SQLite target.
 const TargetRules &sqliteTarget();
+// The PostgreSQL target.
+const TargetRules &postgresqlTarget();
 
 } // namespace erpdb::oracle

@@ -165,6 +165,11 @@ std::int64_t Session::execute(const std::string &sql, const std::vector<Variant>
     return rows;
 }
 
+void Session::executeScript(const std::string &sql)
+{
+    PQclear(call([&] { return PQexec(m_connection, sql.c_str()); }));
+}
+
 void Session::begin()
 {
     if (m_implicitTransaction) {
@@ -209,6 +214,19 @@ void Session::rollbackToSavepoint(const std::string &name)
         throw OraError(1086, "savepoint '" + name + "' never established in this session");
     }
     const std::string sql = std::string("ROLLBACK TO SAVEPOINT ") + quoted;
+    PQfreemem(quoted);
+    command(sql);
+}
+
+void Session::releaseSavepoint(const std::string &name)
+{
+    char *quoted = PQescapeIdentifier(m_connection, name.data(), name.size());
+    if (!quoted || PQtransactionStatus(m_connection) == PQTRANS_IDLE) {
+        if (quoted)
+            PQfreemem(quoted);
+        throw OraError(1086, "savepoint '" + name + "' never established in this session");
+    }
+    const std::string sql = std::string("RELEASE SAVEPOINT ") + quoted;
     PQfreemem(quoted);
     command(sql);
 }

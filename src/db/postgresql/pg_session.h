@@ -46,6 +46,9 @@ public:
     // Runs a statement at once, in one round trip; the count of rows it
     // changed. Rows it returns are dropped (read queries through prepare()).
     std::int64_t execute(const std::string &sql, const std::vector<Variant> &values = {});
+    // Runs a script of several statements without values in one round trip
+    // (the simple query protocol), guarded as one statement.
+    void executeScript(const std::string &sql);
 
     // An explicit transaction; a transaction that a cursor opened becomes the
     // caller's. Committing or rolling back ends every open cursor.
@@ -55,6 +58,7 @@ public:
     // Savepoints by name; any name, sent as a quoted identifier.
     void savepoint(const std::string &name);
     void rollbackToSavepoint(const std::string &name);
+    void releaseSavepoint(const std::string &name);
     bool inTransaction() const;
 
     // Asks the server to stop the statement running on this session, which

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -417,7 +418,16 @@ const Case cases[] = {
      {},
      "ORA-00918"},
     {"LineCommentEndsAtLineBreak", "SELECT 1 X -- comentário\n, 2 Y FROM DUAL", {"1|2"}},
-    {"RowidColumn", "SELECT ROWID, S FROM T.TEXTO WHERE ID = 1", {"1|a"}},
+    {"RowidColumn",
+     "SELECT ROWID, S FROM T.TEXTO WHERE ID = 1",
+     {"1|a"},
+     "",
+     {},
+     nullptr,
+     {{EngineKind::Postgresql,
+       "ROWID is the row's physical address (ctid) as text, not SQLite's row number: it "
+       "finds the row again as Oracle's does, and neither engine gives Oracle's own text",
+       {"(0,1)|a"}}}},
     {"LookupWrapperWithMarkers",
      "SELECT * FROM (\n SELECT /*PRG# 344*/ ROM.SEQUENCIAL_ROMANEIO \"Romaneio\"\n"
      "   FROM KELDA_VEN.ROMANEIO ROM\n  ORDER BY ROM.SEQUENCIAL_ROMANEIO DESC\n)\n"
@@ -499,9 +509,26 @@ private:
     static inline std::unique_ptr<FixedServerClock> s_clock;
 };
 
+// The engines this program runs the table on: the PostgreSQL program (label
+// postgresql, on the private cluster CTest starts) is this file built with
+// CONFORMANCE_ON_POSTGRESQL.
+std::vector<EngineKind> engines()
+{
+#ifdef CONFORMANCE_ON_POSTGRESQL
+    return {EngineKind::Postgresql};
+#else
+    return conformanceBackends();
+#endif
+}
+
 TEST_P(Conformance, GivesOraclesResult)
 {
     const auto &[engine, c] = GetParam();
+    if (engine == EngineKind::Postgresql && !hasPostgresqlCluster()) {
+        if (std::getenv("CI"))
+            FAIL() << "no PostgreSQL cluster for the tests (ERPDB_TEST_PG_CLUSTER)";
+        GTEST_SKIP() << "no PostgreSQL cluster: scripts/bootstrap installs the server";
+    }
     std::vector<std::string> rows = c.rows;
     std::string error = c.error;
     for (const Difference &d : c.differences) {
@@ -528,7 +555,7 @@ TEST_P(Conformance, GivesOraclesResult)
 }
 
 INSTANTIATE_TEST_SUITE_P(Oracle, Conformance,
-                         ::testing::Combine(::testing::ValuesIn(conformanceBackends()),
+                         ::testing::Combine(::testing::ValuesIn(engines()),
                                             ::testing::ValuesIn(cases)),
                          [](const ::testing::TestParamInfo<EngineCase> &info) {
                              return std::string(engineName(std::get<0>(info.param))) + "_"
