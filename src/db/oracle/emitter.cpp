@@ -97,7 +97,7 @@ std::string Emitter::fromClause(const SelectQuery &q, std::vector<const Expr *> 
                 out += ")";
             }
         } else {
-            out += (i ? ", " : "") + source(q.from[step.source]);
+            out += (i ? m_target.crossJoin : "") + source(q.from[step.source]);
         }
     }
     return out;

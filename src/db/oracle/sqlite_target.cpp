@@ -222,6 +222,7 @@ TargetRules makeRules()
     rules.routineCall = [](const std::string &name, const std::string &arguments) {
         return sqliteRoutineName(name) + "(" + arguments + ")";
     };
+    rules.crossJoin = ", ";
     rules.sysdate = "ora_sysdate()";
     rules.user = "ora_user()";
     rules.numberToText = [](const std::string &sql) { return call1("ora_num_text", sql); };

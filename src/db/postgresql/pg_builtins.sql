@@ -404,3 +404,9 @@ BEGIN
     RETURN v;
 END
 $$;
+
+-- The layer reads its queries through server cursors, and reads them to the
+-- end: the planner is to plan for the whole result (as for a plain query),
+-- not for the first tenth of it, which picks slow nested loops for a
+-- report's month.
+SET cursor_tuple_fraction = 1.0;
