@@ -358,6 +358,74 @@ int run(int argc, char **argv)
         bench::measure("PostgreSQL " + run.name + ": layer on PostgreSQL vs on SQLite (wall)", lw,
                        sw, "ms", bench::none, "for the record: the layer on the embedded file");
     }
+
+    // Many short statements: single-row look-ups, as the lookups and the
+    // window's checks make them, where the round trips per statement count.
+    {
+        constexpr int lookups = 2000;
+        const std::string text =
+            "SELECT NOME FROM KELDA_RH.FUNCIONARIO WHERE CODIGO_FUNCIONARIO = :CODIGO";
+        std::vector<std::int64_t> codes;
+        auto all = pg->openCursor("SELECT CODIGO_FUNCIONARIO FROM KELDA_RH.FUNCIONARIO");
+        while (all->next())
+            codes.push_back(all->value(0).toInt());
+        all.reset();
+        const auto translated =
+            pg->translate(text, {{"CODIGO", SqlType::Number}})->statements.front();
+        auto lookup = [&](Connection &connection, int i) {
+            auto cursor = connection.openCursor(
+                text,
+                {{"CODIGO",
+                  {SqlType::Number, Variant(codes[static_cast<std::size_t>(i) % codes.size()])}}});
+            std::size_t rows = 0;
+            while (cursor->next())
+                rows += cursor->value(0).isNull() ? 0 : 1;
+            return rows;
+        };
+        std::vector<double> layerWall, plainWall, liteWall;
+        for (int round = 0; round <= rounds; ++round) {
+            std::size_t rows = 0;
+            const Times layer = timed(
+                [&] {
+                    std::size_t n = 0;
+                    for (int i = 0; i < lookups; ++i)
+                        n += lookup(*pg, i);
+                    return n;
+                },
+                rows);
+            const Times alone = timed(
+                [&] {
+                    std::size_t n = 0;
+                    for (int i = 0; i < lookups; ++i)
+                        n += plain.read(
+                            translated,
+                            {{"CODIGO",
+                              Variant(codes[static_cast<std::size_t>(i) % codes.size()])}});
+                    return n;
+                },
+                rows);
+            const Times lite = timed(
+                [&] {
+                    std::size_t n = 0;
+                    for (int i = 0; i < lookups; ++i)
+                        n += lookup(*sqlite, i);
+                    return n;
+                },
+                rows);
+            if (round == 0)
+                continue;
+            layerWall.push_back(layer.wallMs);
+            plainWall.push_back(alone.wallMs);
+            liteWall.push_back(lite.wallMs);
+        }
+        const double lw = median(layerWall), pw = median(plainWall);
+        std::printf("%d single-row look-ups   layer on PostgreSQL %8.1f ms  libpq alone %8.1f ms  "
+                    "ratio %.2f  layer on SQLite %8.1f ms\n",
+                    lookups, lw, pw, lw / pw, median(liteWall));
+        bench::measure("PostgreSQL 2000 single-row look-ups: layer vs libpq alone (wall)", lw, pw,
+                       "ms", bench::none, "baseline: the same translated text through libpq alone");
+    }
+
     pg.reset();
     sqlite.reset();
     std::filesystem::remove(file);

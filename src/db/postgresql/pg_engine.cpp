@@ -16,6 +16,8 @@
 #include <charconv>
 #include <list>
 #include <map>
+#include <utility>
+#include <vector>
 
 namespace erpdb {
 
@@ -154,14 +156,45 @@ public:
     }
 
     void begin() override { m_client->begin(); }
-    void commit() override { m_client->commit(); }
+    void commit() override
+    {
+        m_client->commit();
+        m_savepoints.clear();
+    }
     void rollback() override
     {
         m_client->rollback();
+        m_savepoints.clear();
         m_settingsKnown = false; // settings made in the transaction are undone
     }
-    void savepoint(const std::string &name) override { m_client->savepoint(name); }
-    void releaseSavepoint(const std::string &name) override { m_client->releaseSavepoint(name); }
+    // A savepoint outside any transaction opens one that its release
+    // commits, as on the embedded engine (an anonymous block outside a
+    // transaction is committed whole or not at all); inside a transaction,
+    // a cursor's own included, it is only a savepoint.
+    void savepoint(const std::string &name) override
+    {
+        bool opened = false;
+        if (!m_client->savepointInOpenTransaction(name)) {
+            m_client->begin();
+            m_client->savepoint(name);
+            opened = true;
+        }
+        m_savepoints.emplace_back(name, opened);
+    }
+    void releaseSavepoint(const std::string &name) override
+    {
+        m_client->releaseSavepoint(name);
+        bool opened = false;
+        while (!m_savepoints.empty()) {
+            const auto [last, began] = m_savepoints.back();
+            m_savepoints.pop_back();
+            opened = opened || began;
+            if (last == name)
+                break;
+        }
+        if (opened)
+            m_client->commit();
+    }
     void rollbackToSavepoint(const std::string &name) override
     {
         m_client->rollbackToSavepoint(name);
@@ -181,8 +214,9 @@ public:
 
     void setBusyTimeout(int milliseconds) override
     {
+        // No wait is the shortest wait: 0 is no limit at all on PostgreSQL.
         m_client->execute("SELECT set_config('lock_timeout', $1, false)",
-                          {Variant(std::to_string(std::max(milliseconds, 0)) + "ms")});
+                          {Variant(std::to_string(std::max(milliseconds, 1)) + "ms")});
     }
 
     void cancel() override { m_client->cancel(); }
@@ -239,6 +273,8 @@ private:
     std::unique_ptr<postgresql::Session> m_client;
     std::unique_ptr<PgCatalog> m_catalog;
     std::multimap<std::string, Cached> m_cache;
+    // Savepoints of the layer, and whether each opened the transaction.
+    std::vector<std::pair<std::string, bool>> m_savepoints;
     std::string m_sentNls;
     double m_sentTime = 0;
     bool m_clockSent = false;

@@ -205,6 +205,19 @@ void Session::savepoint(const std::string &name)
     command(sql);
 }
 
+bool Session::savepointInOpenTransaction(const std::string &name)
+{
+    if (PQtransactionStatus(m_connection) == PQTRANS_IDLE)
+        return false;
+    char *quoted = PQescapeIdentifier(m_connection, name.data(), name.size());
+    if (!quoted)
+        throw OraError(1086, "savepoint '" + name + "' never established in this session");
+    const std::string sql = std::string("SAVEPOINT ") + quoted;
+    PQfreemem(quoted);
+    command(sql);
+    return true;
+}
+
 void Session::rollbackToSavepoint(const std::string &name)
 {
     char *quoted = PQescapeIdentifier(m_connection, name.data(), name.size());
@@ -316,6 +329,78 @@ PGresult *Session::query(const std::string &sql)
     fail(error);
 }
 
+PGresult *Session::openCursor(const std::string &statementName, int count,
+                              const char *const *values, const int *lengths, const int *formats,
+                              const std::string &fetch)
+{
+    const bool idle = PQtransactionStatus(m_connection) == PQTRANS_IDLE;
+    const std::string savepoint = std::string("SAVEPOINT ") + statementSavepoint;
+    const std::string release = std::string("RELEASE SAVEPOINT ") + statementSavepoint;
+    if (!PQenterPipelineMode(m_connection))
+        fail(nullptr);
+    auto send = [&](const std::string &sql) {
+        return PQsendQueryParams(m_connection, sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr,
+                                 0)
+               == 1;
+    };
+    int commands = 0;
+    bool sent = true;
+    // Outside a transaction the cursor's own transaction guards it: a failure
+    // rolls it back whole. Inside one, the savepoint does.
+    sent = sent && send(idle ? "BEGIN" : savepoint) && ++commands;
+    sent = sent
+           && PQsendQueryPrepared(m_connection, statementName.c_str(), count, values, lengths,
+                                  formats, 0)
+                  == 1
+           && ++commands;
+    sent = sent && send(fetch) && ++commands;
+    if (!idle)
+        sent = sent && send(release) && ++commands;
+    sent = sent && PQpipelineSync(m_connection) == 1;
+    PGresult *rows = nullptr;
+    PGresult *error = nullptr;
+    // Each command's results end with a null; the sync comes last.
+    while (sent && commands > 0) {
+        PGresult *result = PQgetResult(m_connection);
+        if (!result) {
+            --commands;
+            continue;
+        }
+        const ExecStatusType status = PQresultStatus(result);
+        if (status == PGRES_TUPLES_OK && !rows)
+            rows = result;
+        else if (status == PGRES_FATAL_ERROR && !error)
+            error = result;
+        else
+            PQclear(result);
+    }
+    if (sent) {
+        while (PGresult *result = PQgetResult(m_connection)) {
+            const bool sync = PQresultStatus(result) == PGRES_PIPELINE_SYNC;
+            PQclear(result);
+            if (sync)
+                break;
+        }
+    }
+    PQexitPipelineMode(m_connection);
+    if (sent && !error && rows) {
+        if (idle)
+            m_implicitTransaction = true;
+        ++m_openCursors;
+        return rows;
+    }
+    PQclear(rows);
+    if (PQstatus(m_connection) == CONNECTION_OK) {
+        if (idle && PQtransactionStatus(m_connection) != PQTRANS_IDLE)
+            PQclear(PQexec(m_connection, "ROLLBACK"));
+        else if (!idle && PQtransactionStatus(m_connection) == PQTRANS_INERROR)
+            PQclear(PQexec(m_connection, (std::string("ROLLBACK TO SAVEPOINT ") + statementSavepoint
+                                          + "; " + release)
+                                             .c_str()));
+    }
+    fail(error);
+}
+
 void Session::command(const std::string &sql)
 {
     PGresult *result = PQexec(m_connection, sql.c_str());
@@ -357,15 +442,6 @@ OraError Session::scrubbed(const OraError &error) const
 std::string Session::nextName(const char *prefix)
 {
     return prefix + std::to_string(++m_names);
-}
-
-void Session::cursorOpening()
-{
-    if (PQtransactionStatus(m_connection) == PQTRANS_IDLE) {
-        command("BEGIN");
-        m_implicitTransaction = true;
-    }
-    ++m_openCursors;
 }
 
 void Session::cursorClosed(std::uint64_t generation)

@@ -59,6 +59,10 @@ public:
     void savepoint(const std::string &name);
     void rollbackToSavepoint(const std::string &name);
     void releaseSavepoint(const std::string &name);
+    // A savepoint in the transaction open now, whoever opened it: a
+    // cursor's own transaction stays the cursor's (committed when the last
+    // cursor closes). False, with nothing done, when no transaction is open.
+    bool savepointInOpenTransaction(const std::string &name);
     bool inTransaction() const;
 
     // Asks the server to stop the statement running on this session, which
@@ -83,13 +87,25 @@ private:
     PGresult *query(const std::string &sql);
     // A simple command of ours (BEGIN, SAVEPOINT, CLOSE ...), unguarded.
     void command(const std::string &sql);
+    // A prepared DECLARE run with its values and the cursor's first FETCH,
+    // with the transaction a cursor needs opened first (outside one) or under
+    // the statement savepoint (inside one): one round trip (libpq's pipeline
+    // mode). The cursor is counted open; its first page is returned. On
+    // failure what it began is undone and the mapped error raised.
+    PGresult *openCursor(const std::string &statementName, int count, const char *const *values,
+                         const int *lengths, const int *formats, const std::string &fetch);
+    // Whether closing one cursor now ends the transaction it opened (its
+    // CLOSE may then be left to the COMMIT).
+    bool lastCursorOfItsOwnTransaction() const
+    {
+        return m_implicitTransaction && m_openCursors == 1;
+    }
     [[noreturn]] void fail(PGresult *result);
     OraError scrubbed(const OraError &error) const;
 
     std::string nextName(const char *prefix);
-    // Cursor bookkeeping: the first cursor outside a transaction opens one;
-    // the last one to close commits it.
-    void cursorOpening();
+    // Cursor bookkeeping: the first cursor outside a transaction opens one
+    // (openCursor); the last one to close commits it.
     void cursorClosed(std::uint64_t generation);
     std::uint64_t generation() const { return m_generation; }
     void transactionEnded();

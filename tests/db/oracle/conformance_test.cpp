@@ -204,6 +204,11 @@ const Case cases[] = {
      "SELECT TO_DATE(DATA_EMISSAO, 'DD/MM/YYYY') FROM KELDA_VEN.PEDIDO "
      "WHERE SEQUENCIAL_PEDIDO = 2",
      {"0025-03-02 00:00:00"}},
+    // The year and month a format leaves out are the current ones (SYSDATE's).
+    {"ToDateWithoutYearOrMonth",
+     "SELECT TO_DATE('15', 'DD'), TO_DATE('07/20', 'MM/DD'), TO_DATE('10:05', 'HH24:MI') "
+     "FROM DUAL",
+     {"2025-03-15 00:00:00|2025-07-20 00:00:00|2025-03-01 10:05:00"}},
     {"ToDateDayOutOfMonth", "SELECT TO_DATE('31/02/2025','DD/MM/YYYY') FROM DUAL", {}, "ORA-01847"},
     {"ToDateTrailingText",
      "SELECT TO_DATE('01/01/2025 10','DD/MM/YYYY') FROM DUAL",
