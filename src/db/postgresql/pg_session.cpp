@@ -176,20 +176,20 @@ void Session::begin()
         m_implicitTransaction = false;
         return;
     }
-    if (PQtransactionStatus(m_connection) == PQTRANS_IDLE)
+    if (status() == PQTRANS_IDLE)
         command("BEGIN");
 }
 
 void Session::commit()
 {
-    if (PQtransactionStatus(m_connection) != PQTRANS_IDLE)
+    if (status() != PQTRANS_IDLE)
         command("COMMIT");
     transactionEnded();
 }
 
 void Session::rollback()
 {
-    if (PQtransactionStatus(m_connection) != PQTRANS_IDLE)
+    if (status() != PQTRANS_IDLE)
         command("ROLLBACK");
     transactionEnded();
 }
@@ -207,7 +207,7 @@ void Session::savepoint(const std::string &name)
 
 bool Session::savepointInOpenTransaction(const std::string &name)
 {
-    if (PQtransactionStatus(m_connection) == PQTRANS_IDLE)
+    if (status() == PQTRANS_IDLE)
         return false;
     char *quoted = PQescapeIdentifier(m_connection, name.data(), name.size());
     if (!quoted)
@@ -221,7 +221,7 @@ bool Session::savepointInOpenTransaction(const std::string &name)
 void Session::rollbackToSavepoint(const std::string &name)
 {
     char *quoted = PQescapeIdentifier(m_connection, name.data(), name.size());
-    if (!quoted || PQtransactionStatus(m_connection) == PQTRANS_IDLE) {
+    if (!quoted || status() == PQTRANS_IDLE) {
         if (quoted)
             PQfreemem(quoted);
         throw OraError(1086, "savepoint '" + name + "' never established in this session");
@@ -234,7 +234,7 @@ void Session::rollbackToSavepoint(const std::string &name)
 void Session::releaseSavepoint(const std::string &name)
 {
     char *quoted = PQescapeIdentifier(m_connection, name.data(), name.size());
-    if (!quoted || PQtransactionStatus(m_connection) == PQTRANS_IDLE) {
+    if (!quoted || status() == PQTRANS_IDLE) {
         if (quoted)
             PQfreemem(quoted);
         throw OraError(1086, "savepoint '" + name + "' never established in this session");
@@ -246,7 +246,8 @@ void Session::releaseSavepoint(const std::string &name)
 
 bool Session::inTransaction() const
 {
-    return !m_implicitTransaction && PQtransactionStatus(m_connection) != PQTRANS_IDLE;
+    return !m_pendingEnd && !m_implicitTransaction
+           && PQtransactionStatus(m_connection) != PQTRANS_IDLE;
 }
 
 bool Session::cancel() noexcept
@@ -270,12 +271,16 @@ bool Session::isConnected() const
 
 PGresult *Session::call(const std::function<PGresult *()> &request)
 {
-    const bool guarded = PQtransactionStatus(m_connection) == PQTRANS_INTRANS;
+    const bool guarded = status() == PQTRANS_INTRANS;
+    // What runs in a cursor's own transaction may write: it is committed,
+    // and waited for, when the last cursor closes.
+    if (m_implicitTransaction)
+        m_implicitWrites = true;
     if (guarded)
         command(std::string("SAVEPOINT ") + statementSavepoint);
     PGresult *result = request();
-    const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
-    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
+    const ExecStatusType outcome = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
+    if (outcome == PGRES_COMMAND_OK || outcome == PGRES_TUPLES_OK) {
         if (guarded) {
             try {
                 command(std::string("RELEASE SAVEPOINT ") + statementSavepoint);
@@ -286,7 +291,7 @@ PGresult *Session::call(const std::function<PGresult *()> &request)
         }
         return result;
     }
-    if (guarded && PQtransactionStatus(m_connection) == PQTRANS_INERROR) {
+    if (guarded && status() == PQTRANS_INERROR) {
         PGresult *undo =
             PQexec(m_connection, (std::string("ROLLBACK TO SAVEPOINT ") + statementSavepoint
                                   + "; RELEASE SAVEPOINT " + statementSavepoint)
@@ -298,7 +303,7 @@ PGresult *Session::call(const std::function<PGresult *()> &request)
 
 PGresult *Session::query(const std::string &sql)
 {
-    if (PQtransactionStatus(m_connection) != PQTRANS_INTRANS)
+    if (status() != PQTRANS_INTRANS)
         return call([&] { return PQexec(m_connection, sql.c_str()); });
     // The savepoint, the command and the release travel together: one
     // round trip instead of three, page after page.
@@ -321,7 +326,7 @@ PGresult *Session::query(const std::string &sql)
     if (!error)
         return rows;
     PQclear(rows);
-    if (PQtransactionStatus(m_connection) == PQTRANS_INERROR) {
+    if (status() == PQTRANS_INERROR) {
         PQclear(PQexec(m_connection, (std::string("ROLLBACK TO SAVEPOINT ") + statementSavepoint
                                       + "; RELEASE SAVEPOINT " + statementSavepoint)
                                          .c_str()));
@@ -333,7 +338,7 @@ PGresult *Session::openCursor(const std::string &statementName, int count,
                               const char *const *values, const int *lengths, const int *formats,
                               const std::string &fetch)
 {
-    const bool idle = PQtransactionStatus(m_connection) == PQTRANS_IDLE;
+    const bool idle = status() == PQTRANS_IDLE;
     const std::string savepoint = std::string("SAVEPOINT ") + statementSavepoint;
     const std::string release = std::string("RELEASE SAVEPOINT ") + statementSavepoint;
     if (!PQenterPipelineMode(m_connection))
@@ -391,9 +396,9 @@ PGresult *Session::openCursor(const std::string &statementName, int count,
     }
     PQclear(rows);
     if (PQstatus(m_connection) == CONNECTION_OK) {
-        if (idle && PQtransactionStatus(m_connection) != PQTRANS_IDLE)
+        if (idle && status() != PQTRANS_IDLE)
             PQclear(PQexec(m_connection, "ROLLBACK"));
-        else if (!idle && PQtransactionStatus(m_connection) == PQTRANS_INERROR)
+        else if (!idle && status() == PQTRANS_INERROR)
             PQclear(PQexec(m_connection, (std::string("ROLLBACK TO SAVEPOINT ") + statementSavepoint
                                           + "; " + release)
                                              .c_str()));
@@ -401,8 +406,34 @@ PGresult *Session::openCursor(const std::string &statementName, int count,
     fail(error);
 }
 
+int Session::status()
+{
+    settle();
+    return PQtransactionStatus(m_connection);
+}
+
+void Session::settle()
+{
+    if (!m_pendingEnd)
+        return;
+    m_pendingEnd = false;
+    // The COMMIT of a transaction in which nothing but cursors ran: should
+    // it fail all the same, the failure is raised here, at the next call,
+    // rather than lost.
+    PGresult *error = nullptr;
+    while (PGresult *result = PQgetResult(m_connection)) {
+        if (PQresultStatus(result) != PGRES_COMMAND_OK && !error)
+            error = result;
+        else
+            PQclear(result);
+    }
+    if (error)
+        fail(error);
+}
+
 void Session::command(const std::string &sql)
 {
+    settle();
     PGresult *result = PQexec(m_connection, sql.c_str());
     if (!result || PQresultStatus(result) != PGRES_COMMAND_OK)
         fail(result);
@@ -451,15 +482,23 @@ void Session::cursorClosed(std::uint64_t generation)
     if (m_openCursors > 0)
         --m_openCursors;
     if (m_openCursors == 0 && m_implicitTransaction) {
-        const bool failed = PQtransactionStatus(m_connection) == PQTRANS_INERROR;
+        const bool failed = status() == PQTRANS_INERROR;
         m_implicitTransaction = false;
-        command(failed ? "ROLLBACK" : "COMMIT");
+        if (!failed && !m_implicitWrites && PQsendQuery(m_connection, "COMMIT") == 1) {
+            // Only cursors ran in it: its COMMIT travels without a wait of
+            // its own, the answer read at the next call (one round trip less
+            // for every short query).
+            m_pendingEnd = true;
+        } else {
+            command(failed ? "ROLLBACK" : "COMMIT");
+        }
         transactionEnded();
     }
 }
 
 void Session::transactionEnded()
 {
+    m_implicitWrites = false;
     m_implicitTransaction = false;
     m_openCursors = 0;
     ++m_generation;

@@ -109,12 +109,21 @@ private:
     void cursorClosed(std::uint64_t generation);
     std::uint64_t generation() const { return m_generation; }
     void transactionEnded();
+    // The transaction status, once the answer to an end of transaction sent
+    // without waiting has been read (settle()).
+    int status();
+    void settle();
 
     PGconn *m_connection = nullptr;
     PGcancel *m_cancel = nullptr;
     std::uint64_t m_names = 0;
     int m_openCursors = 0;
     bool m_implicitTransaction = false;
+    // Something ran in the cursors' own transaction besides their reads.
+    bool m_implicitWrites = false;
+    // The COMMIT of a transaction in which only cursors ran was sent; its
+    // answer is still to be read.
+    bool m_pendingEnd = false;
     // Changes whenever a transaction ends: cursors of an older generation
     // are gone on the server.
     std::uint64_t m_generation = 0;
