@@ -57,7 +57,7 @@ std::string Emitter::value(const Expr &e)
     using K = Expr::Kind;
     switch (e.kind) {
     case K::StringLiteral: return e.text.empty() ? "NULL" : quoteText(e.text);
-    case K::NumberLiteral: return e.text;
+    case K::NumberLiteral: return m_target.numberLiteral(e.text);
     case K::Null: return "NULL";
     case K::Parameter: return parameter(e.text, e.type);
     case K::SysDate: return m_target.sysdate;

@@ -267,6 +267,11 @@ TargetRules makeRules()
     rules.routineCall = [](const std::string &name, const std::string &arguments) {
         return qualified(name, "__") + "(" + arguments + ")";
     };
+    // A whole number written bare is an integer on PostgreSQL, where
+    // 100000 * 100000 overflows: numeric, as every number is in Oracle.
+    rules.numberLiteral = [](const std::string &text) {
+        return text.find_first_of(".eE") == std::string::npos ? text + "::numeric" : text;
+    };
     // Not a comma: on PostgreSQL the ON of a LEFT JOIN after a comma may
     // only refer to the sources of its own join.
     rules.crossJoin = " CROSS JOIN ";

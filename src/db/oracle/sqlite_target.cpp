@@ -222,6 +222,7 @@ TargetRules makeRules()
     rules.routineCall = [](const std::string &name, const std::string &arguments) {
         return sqliteRoutineName(name) + "(" + arguments + ")";
     };
+    rules.numberLiteral = [](const std::string &text) { return text; };
     rules.crossJoin = ", ";
     rules.sysdate = "ora_sysdate()";
     rules.user = "ora_user()";

@@ -37,6 +37,8 @@ struct TargetRules {
     std::string (*rowid)(const std::string &quotedSource);
     // A server routine called with arguments already written.
     std::string (*routineCall)(const std::string &qualifiedName, const std::string &arguments);
+    // A number literal as written in the statement (Oracle's NUMBER).
+    std::string (*numberLiteral)(const std::string &text);
     // What joins two FROM sources without a condition (", " or
     // " CROSS JOIN "): an outer join's ON after it may refer to either.
     const char *crossJoin;

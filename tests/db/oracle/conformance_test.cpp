@@ -116,6 +116,9 @@ const Case cases[] = {
      {"3|-3|1.01|1200|-2|1.99"}},
     {"SumPrintsExactly", "SELECT SUM(V), ROUND(SUM(V), 3) FROM T.PESOS", {"1|1"}},
     {"DivisionIsDecimal", "SELECT 7/2, 1/3 FROM DUAL", {"3.5|0.333333333333333"}},
+    {"WholeNumbersHaveNoIntegerLimit",
+     "SELECT 100000 * 100000, 2147483647 + 1, -2147483648 - 1 FROM DUAL",
+     {"10000000000|2147483648|-2147483649"}},
     {"DivisionByZero", "SELECT 1/0 FROM DUAL", {}, "ORA-01476"},
     {"AggregatesIgnoreNull",
      "SELECT SUM(VALOR), COUNT(VALOR), COUNT(*), MIN(VALOR), MAX(DATA_EMISSAO) "
