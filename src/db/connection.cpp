@@ -144,6 +144,11 @@ Connection::translate(const std::string &oracleSql,
     return translation;
 }
 
+bool serverClockReplaced()
+{
+    return static_cast<bool>(installedServerClock());
+}
+
 void setServerClock(std::function<double()> clock)
 {
     installedServerClock() = std::move(clock);

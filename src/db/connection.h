@@ -22,6 +22,9 @@ class Cursor;
 // connection, so that tests can set the time the database reports; an empty
 // function brings back the system clock.
 ERPDB_EXPORT void setServerClock(std::function<double()> clock);
+// Whether the server's clock is replaced: an engine whose server keeps its
+// own clock then takes SYSDATE from the session's statement time.
+bool serverClockReplaced();
 
 // How long a statement waits for another session's lock on the database
 // file before it fails with ORA-00054 (the database is busy).

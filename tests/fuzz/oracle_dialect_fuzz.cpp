@@ -11,6 +11,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
 #include <set>
 #include <string>
 
@@ -44,10 +47,53 @@ void readAll(erpdb::Cursor &cursor)
     }
 }
 
+// On a database server, the server's own refusals of a text the dialect
+// translated: SQL it cannot parse, types it cannot match, a function or
+// column it does not know, a parameter whose type it cannot tell. The
+// dialect resolves names and types itself, so each is a fault of the
+// target's emit, not of the input.
+[[noreturn]] void emitFault(const std::string &sql, const erpdb::OraError &e)
+{
+    std::fprintf(stderr, "the server refused the translation of:\n%s\n%s\n", sql.c_str(), e.what());
+    std::abort();
+}
+
+bool serverRefusal(const erpdb::OraError &e)
+{
+    const std::string text = e.what();
+    return e.code() == 900 || e.code() == 932 || e.code() == 904
+           || (e.code() == 1008 && text.find(": :") == std::string::npos);
+}
+
 void runText(erpdb::Connection &connection, const std::string &sql)
 {
     // The first translation, with no types, tells which parameters to bind.
     const auto untyped = connection.translate(sql, {});
+    if (connection.kind() != erpdb::EngineKind::Sqlite) {
+        // Translated for these types already: what fails from here on is
+        // the server's.
+        erpdb::ParamValues params;
+        for (const auto &statement : untyped->statements)
+            for (const std::string &name : statement.parameters)
+                params[name] = valueFor(name);
+        std::map<std::string, SqlType> types;
+        for (const auto &[name, value] : params)
+            types[name] = value.type;
+        connection.translate(sql, types);
+        try {
+            if (untyped->kind == erpdb::oracle::Translation::Kind::Select) {
+                const auto cursor = connection.openCursor(sql, params);
+                readAll(*cursor);
+            } else {
+                connection.execute(sql, params);
+            }
+        } catch (const erpdb::OraError &e) {
+            if (serverRefusal(e))
+                emitFault(sql, e);
+            throw;
+        }
+        return;
+    }
     erpdb::ParamValues params;
     std::set<std::string> names;
     for (const auto &statement : untyped->statements)

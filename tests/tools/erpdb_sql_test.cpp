@@ -85,3 +85,54 @@ TEST(ErpdbSql, RefusesACompanyThatIsNotAWholeNumber)
 }
 
 } // namespace
+
+namespace {
+
+ToolRun runTranslate(const QStringList &args)
+{
+    QProcess tool;
+    tool.start(ERPDB_TOOL_PATH, QStringList{"translate"} + args);
+    tool.waitForFinished(-1);
+    const QString out = QString::fromUtf8(tool.readAllStandardOutput());
+    return {tool.exitCode(), out.split('\n', Qt::SkipEmptyParts),
+            QString::fromUtf8(tool.readAllStandardError())};
+}
+
+const char *const outerJoinStatement =
+    "SELECT P.SEQUENCIAL_PEDIDO, NVL(R.PLACA_VEICULO, '-') FROM KELDA_VEN.PEDIDO P, "
+    "KELDA_VEN.ROMANEIO R WHERE P.SEQUENCIAL_ROMANEIO = R.SEQUENCIAL_ROMANEIO(+) "
+    "AND P.DATA_EMISSAO >= :INI";
+
+} // namespace
+
+TEST(ErpdbTranslate, ShowsThePostgresqlText)
+{
+    const ToolRun run = runTranslate(
+        {"--target", "postgresql", "--param", "INI=date", QString(outerJoinStatement)});
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    ASSERT_EQ(run.lines.size(), 2) << run.lines.join('\n').toStdString();
+    const QString sql = run.lines[0];
+    EXPECT_TRUE(sql.contains("FROM \"kelda_ven\".\"pedido\" AS \"P\" LEFT JOIN "
+                             "\"kelda_ven\".\"romaneio\" AS \"R\""))
+        << sql.toStdString();
+    EXPECT_TRUE(sql.contains("COALESCE(\"R\".\"placa_veiculo\", '-')")) << sql.toStdString();
+    EXPECT_TRUE(sql.contains("$1::timestamp")) << sql.toStdString();
+    EXPECT_EQ(run.lines[1], "-- $1 = :INI");
+}
+
+TEST(ErpdbTranslate, ShowsTheSqliteTextByDefault)
+{
+    const ToolRun run = runTranslate({"--param", "INI=date", QString(outerJoinStatement)});
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    ASSERT_EQ(run.lines.size(), 2);
+    EXPECT_TRUE(run.lines[0].contains("\"KELDA_VEN.PEDIDO\" AS \"P\" LEFT JOIN"))
+        << run.lines[0].toStdString();
+    EXPECT_EQ(run.lines[1], "-- ?1 = :INI");
+}
+
+TEST(ErpdbTranslate, RefusesAnUnknownTarget)
+{
+    const ToolRun run = runTranslate({"--target", "oracle", "SELECT 1 FROM DUAL"});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.errors.contains("unknown target 'oracle'")) << run.errors.toStdString();
+}

@@ -1,4 +1,5 @@
-// erpdb translate: shows the SQLite text the layer runs for an Oracle statement.
+// erpdb translate: shows the text the layer runs for an Oracle statement on
+// an engine (SQLite, PostgreSQL).
 #include "command.h"
 
 #include "db/erp/demo_data.h"
@@ -19,14 +20,15 @@ namespace erpdb::tool {
 
 namespace {
 
-const char *usageText =
-    "usage: erpdb translate [--db FILE] [--param NAME=float|string|date]... STATEMENT\n"
-    "\n"
-    "Prints the SQLite text of an Oracle statement, one line per statement\n"
-    "(an anonymous block has one per step), then the parameter of each ?N.\n"
-    "Names are resolved against the tables of FILE, or against an empty\n"
-    "database with the ERP schema when no FILE is given. Parameters are typed\n"
-    "as bound (untyped when not given).\n";
+const char *usageText = "usage: erpdb translate [--target sqlite|postgresql] [--db FILE]\n"
+                        "                       [--param NAME=float|string|date]... STATEMENT\n"
+                        "\n"
+                        "Prints the text of an Oracle statement in the SQL of a target engine\n"
+                        "(default sqlite), one line per statement (an anonymous block has one per\n"
+                        "step), then the parameter of each ?N or $N. Names are resolved against\n"
+                        "the tables of the database file FILE, or against the ERP schema when no\n"
+                        "FILE is given (the same tables and routines on every engine). Parameters\n"
+                        "are typed as bound (untyped when not given).\n";
 
 struct DatabaseCloser {
     void operator()(sqlite3 *db) const { sqlite3_close_v2(db); }
@@ -35,6 +37,7 @@ struct DatabaseCloser {
 int run(const std::vector<std::string> &args)
 {
     std::string file, statement;
+    EngineKind target = EngineKind::Sqlite;
     std::map<std::string, SqlType> types;
     std::vector<std::string> positional;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -43,12 +46,23 @@ int run(const std::vector<std::string> &args)
             std::fputs(usageText, stdout);
             return 0;
         }
-        if ((a == "--db" || a == "--param") && i + 1 >= args.size()) {
+        if ((a == "--db" || a == "--param" || a == "--target") && i + 1 >= args.size()) {
             std::fprintf(stderr, "erpdb translate: %s needs a value\n%s", a.c_str(), usageText);
             return 2;
         }
         if (a == "--db") {
             file = args[++i];
+        } else if (a == "--target") {
+            const std::string &name = args[++i];
+            if (name == engineName(EngineKind::Sqlite)) {
+                target = EngineKind::Sqlite;
+            } else if (name == engineName(EngineKind::Postgresql)) {
+                target = EngineKind::Postgresql;
+            } else {
+                std::fprintf(stderr, "erpdb translate: unknown target '%s'\n%s", name.c_str(),
+                             usageText);
+                return 2;
+            }
         } else if (a == "--param") {
             const std::string &p = args[++i];
             const std::size_t eq = p.find('=');
@@ -87,7 +101,7 @@ int run(const std::vector<std::string> &args)
             erp::createSchema(db.get());
         const SqliteCatalog catalog(db.get());
         const oracle::Translation translation =
-            oracle::translate(statement, types, catalog, EngineKind::Sqlite);
+            oracle::translate(statement, types, catalog, target);
         if (translation.kind == oracle::Translation::Kind::SetRole) {
             // The password is not shown.
             std::printf("-- SET ROLE %s\n", translation.role.c_str());
@@ -96,7 +110,8 @@ int run(const std::vector<std::string> &args)
         for (const auto &s : translation.statements) {
             std::printf("%s;\n", s.sql.c_str());
             for (std::size_t i = 0; i < s.parameters.size(); ++i)
-                std::printf("-- ?%zu = :%s\n", i + 1, s.parameters[i].c_str());
+                std::printf("-- %s%zu = :%s\n", target == EngineKind::Sqlite ? "?" : "$", i + 1,
+                            s.parameters[i].c_str());
         }
         return 0;
     } catch (const std::exception &e) {
@@ -105,8 +120,8 @@ int run(const std::vector<std::string> &args)
     }
 }
 
-const CommandRegistrar registrar({"translate", "print the SQLite text of an Oracle statement",
-                                  run});
+const CommandRegistrar
+    registrar({"translate", "print the SQLite or PostgreSQL text of an Oracle statement", run});
 
 } // namespace
 

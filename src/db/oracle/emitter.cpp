@@ -53,14 +53,21 @@ void Emitter::fail(int code, const std::string &text, std::size_t at) const
     throw OraError(code, text + " at " + describePosition(m_sql, at));
 }
 
-std::string Emitter::parameter(const std::string &name)
+std::string Emitter::column(const FromItem &item, const std::string &name)
+{
+    const bool schemaObject = !item.view && !item.dual;
+    return quoteIdentifier(item.emittedName) + "."
+           + (schemaObject ? m_target.column(name) : quoteIdentifier(name));
+}
+
+std::string Emitter::parameter(const std::string &name, SqlType type)
 {
     auto &params = *m_parameters;
     auto it = std::find(params.begin(), params.end(), name);
     std::size_t index = static_cast<std::size_t>(it - params.begin());
     if (it == params.end())
         params.push_back(name);
-    return m_target.parameter(index);
+    return m_target.parameter(index, type);
 }
 
 std::string Emitter::source(const FromItem &item)
@@ -90,7 +97,7 @@ std::string Emitter::fromClause(const SelectQuery &q, std::vector<const Expr *> 
                 out += ")";
             }
         } else {
-            out += (i ? ", " : "") + source(q.from[step.source]);
+            out += (i ? m_target.crossJoin : "") + source(q.from[step.source]);
         }
     }
     return out;
@@ -180,8 +187,8 @@ std::string Emitter::query(const SelectQuery &q, bool top)
                 if (!take)
                     continue;
                 for (const auto &c : src.columns) {
-                    out += (firstItem ? "" : ", ") + quoteIdentifier(src.emittedName) + "."
-                           + quoteIdentifier(c.name) + " AS " + quoteIdentifier(c.name);
+                    out += (firstItem ? "" : ", ") + Emitter::column(src, c.name) + " AS "
+                           + quoteIdentifier(c.name);
                     firstItem = false;
                     ++column;
                 }
@@ -242,7 +249,7 @@ TargetStatement Emitter::dml(const Statement &stmt)
         if (!stmt.insertColumns.empty()) {
             out.sql += " (";
             for (std::size_t i = 0; i < stmt.insertColumns.size(); ++i) {
-                out.sql += (i ? ", " : "") + quoteIdentifier(stmt.insertColumns[i]);
+                out.sql += (i ? ", " : "") + m_target.column(stmt.insertColumns[i]);
                 for (const auto &c : t.columns)
                     if (c.name == stmt.insertColumns[i])
                         types.push_back(c.type);
@@ -271,7 +278,7 @@ TargetStatement Emitter::dml(const Statement &stmt)
             for (const auto &c : t.columns)
                 if (c.name == column)
                     type = c.type;
-            out.sql += (i ? ", " : "") + quoteIdentifier(column) + " = " + as(*expr, type);
+            out.sql += (i ? ", " : "") + m_target.column(column) + " = " + as(*expr, type);
         }
         if (stmt.where)
             out.sql += " WHERE " + condition(*stmt.where);

@@ -37,7 +37,9 @@ private:
     std::string scalarSubquery(const Expr &e);
     std::string caseExpr(const Expr &e);
     std::string call(const Expr &e);
-    std::string parameter(const std::string &name);
+    std::string parameter(const std::string &name, SqlType type);
+    // A column of a FROM source, qualified by the name the source goes by.
+    std::string column(const FromItem &item, const std::string &name);
     bool grouped(const Expr &e, const SelectQuery &q, const std::set<std::string> &groups);
     void checkGrouping(const SelectQuery &q);
 

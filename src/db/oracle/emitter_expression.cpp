@@ -57,16 +57,15 @@ std::string Emitter::value(const Expr &e)
     using K = Expr::Kind;
     switch (e.kind) {
     case K::StringLiteral: return e.text.empty() ? "NULL" : quoteText(e.text);
-    case K::NumberLiteral: return e.text;
+    case K::NumberLiteral: return m_target.numberLiteral(e.text);
     case K::Null: return "NULL";
-    case K::Parameter: return parameter(e.text);
+    case K::Parameter: return parameter(e.text, e.type);
     case K::SysDate: return m_target.sysdate;
     case K::User: return m_target.user;
     case K::Column:
         if (e.binding.rowid)
             return m_target.rowid(quoteIdentifier(e.binding.item->emittedName));
-        return quoteIdentifier(e.binding.item->emittedName) + "."
-               + quoteIdentifier(e.binding.column);
+        return column(*e.binding.item, e.binding.column);
     case K::Unary:
         return e.op == "-" ? "(-" + as(*e.args[0], SqlType::Number) + ")"
                            : as(*e.args[0], SqlType::Number);

@@ -213,14 +213,17 @@ TargetRules makeRules()
     };
     TargetRules rules{};
     rules.kind = EngineKind::Sqlite;
-    rules.parameter = [](std::size_t index) { return "?" + std::to_string(index + 1); };
+    rules.parameter = [](std::size_t index, SqlType) { return "?" + std::to_string(index + 1); };
     // An object "SCHEMA.OBJECT" is stored under that quoted name, dot
     // included.
     rules.table = [](const FromItem &item) { return quoteIdentifier(item.qualifiedName()); };
+    rules.column = [](const std::string &name) { return quoteIdentifier(name); };
     rules.rowid = [](const std::string &source) { return source + ".rowid"; };
     rules.routineCall = [](const std::string &name, const std::string &arguments) {
         return sqliteRoutineName(name) + "(" + arguments + ")";
     };
+    rules.numberLiteral = [](const std::string &text) { return text; };
+    rules.crossJoin = ", ";
     rules.sysdate = "ora_sysdate()";
     rules.user = "ora_user()";
     rules.numberToText = [](const std::string &sql) { return call1("ora_num_text", sql); };

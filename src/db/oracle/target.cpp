@@ -27,6 +27,7 @@ const TargetRules &targetRules(EngineKind target)
 {
     switch (target) {
     case EngineKind::Sqlite: break;
+    case EngineKind::Postgresql: return postgresqlTarget();
     }
     return sqliteTarget();
 }

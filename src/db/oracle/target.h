@@ -25,14 +25,23 @@ using EmitFunction = std::string (*)(Emitter &emitter, const Expr &call);
 struct TargetRules {
     EngineKind kind;
 
-    // The (index+1)th parameter of a statement.
-    std::string (*parameter)(std::size_t index);
+    // The (index+1)th parameter of a statement, bound as a value of that
+    // type (Unknown: NULL or not bound).
+    std::string (*parameter)(std::size_t index, SqlType type);
     // A table or view of the ERP schema, by qualified upper-case name.
     std::string (*table)(const FromItem &item);
+    // A column of a table or view of the schema (not of an inline view), by
+    // the name the catalog gave it.
+    std::string (*column)(const std::string &name);
     // ROWID of a FROM source, by the name it is referenced by.
     std::string (*rowid)(const std::string &quotedSource);
     // A server routine called with arguments already written.
     std::string (*routineCall)(const std::string &qualifiedName, const std::string &arguments);
+    // A number literal as written in the statement (Oracle's NUMBER).
+    std::string (*numberLiteral)(const std::string &text);
+    // What joins two FROM sources without a condition (", " or
+    // " CROSS JOIN "): an outer join's ON after it may refer to either.
+    const char *crossJoin;
     // SYSDATE and USER.
     const char *sysdate;
     const char *user;
@@ -74,5 +83,7 @@ void fillFunctions(TargetRules &rules, const std::pair<const char *, EmitFunctio
 
 // The SQLite target.
 const TargetRules &sqliteTarget();
+// The PostgreSQL target.
+const TargetRules &postgresqlTarget();
 
 } // namespace erpdb::oracle

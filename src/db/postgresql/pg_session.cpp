@@ -165,26 +165,31 @@ std::int64_t Session::execute(const std::string &sql, const std::vector<Variant>
     return rows;
 }
 
+void Session::executeScript(const std::string &sql)
+{
+    PQclear(call([&] { return PQexec(m_connection, sql.c_str()); }));
+}
+
 void Session::begin()
 {
     if (m_implicitTransaction) {
         m_implicitTransaction = false;
         return;
     }
-    if (PQtransactionStatus(m_connection) == PQTRANS_IDLE)
+    if (status() == PQTRANS_IDLE)
         command("BEGIN");
 }
 
 void Session::commit()
 {
-    if (PQtransactionStatus(m_connection) != PQTRANS_IDLE)
+    if (status() != PQTRANS_IDLE)
         command("COMMIT");
     transactionEnded();
 }
 
 void Session::rollback()
 {
-    if (PQtransactionStatus(m_connection) != PQTRANS_IDLE)
+    if (status() != PQTRANS_IDLE)
         command("ROLLBACK");
     transactionEnded();
 }
@@ -200,10 +205,23 @@ void Session::savepoint(const std::string &name)
     command(sql);
 }
 
+bool Session::savepointInOpenTransaction(const std::string &name)
+{
+    if (status() == PQTRANS_IDLE)
+        return false;
+    char *quoted = PQescapeIdentifier(m_connection, name.data(), name.size());
+    if (!quoted)
+        throw OraError(1086, "savepoint '" + name + "' never established in this session");
+    const std::string sql = std::string("SAVEPOINT ") + quoted;
+    PQfreemem(quoted);
+    command(sql);
+    return true;
+}
+
 void Session::rollbackToSavepoint(const std::string &name)
 {
     char *quoted = PQescapeIdentifier(m_connection, name.data(), name.size());
-    if (!quoted || PQtransactionStatus(m_connection) == PQTRANS_IDLE) {
+    if (!quoted || status() == PQTRANS_IDLE) {
         if (quoted)
             PQfreemem(quoted);
         throw OraError(1086, "savepoint '" + name + "' never established in this session");
@@ -213,9 +231,23 @@ void Session::rollbackToSavepoint(const std::string &name)
     command(sql);
 }
 
+void Session::releaseSavepoint(const std::string &name)
+{
+    char *quoted = PQescapeIdentifier(m_connection, name.data(), name.size());
+    if (!quoted || status() == PQTRANS_IDLE) {
+        if (quoted)
+            PQfreemem(quoted);
+        throw OraError(1086, "savepoint '" + name + "' never established in this session");
+    }
+    const std::string sql = std::string("RELEASE SAVEPOINT ") + quoted;
+    PQfreemem(quoted);
+    command(sql);
+}
+
 bool Session::inTransaction() const
 {
-    return !m_implicitTransaction && PQtransactionStatus(m_connection) != PQTRANS_IDLE;
+    return !m_pendingEnd && !m_implicitTransaction
+           && PQtransactionStatus(m_connection) != PQTRANS_IDLE;
 }
 
 bool Session::cancel() noexcept
@@ -239,12 +271,16 @@ bool Session::isConnected() const
 
 PGresult *Session::call(const std::function<PGresult *()> &request)
 {
-    const bool guarded = PQtransactionStatus(m_connection) == PQTRANS_INTRANS;
+    const bool guarded = status() == PQTRANS_INTRANS;
+    // What runs in a cursor's own transaction may write: it is committed,
+    // and waited for, when the last cursor closes.
+    if (m_implicitTransaction)
+        m_implicitWrites = true;
     if (guarded)
         command(std::string("SAVEPOINT ") + statementSavepoint);
     PGresult *result = request();
-    const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
-    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
+    const ExecStatusType outcome = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
+    if (outcome == PGRES_COMMAND_OK || outcome == PGRES_TUPLES_OK) {
         if (guarded) {
             try {
                 command(std::string("RELEASE SAVEPOINT ") + statementSavepoint);
@@ -255,7 +291,7 @@ PGresult *Session::call(const std::function<PGresult *()> &request)
         }
         return result;
     }
-    if (guarded && PQtransactionStatus(m_connection) == PQTRANS_INERROR) {
+    if (guarded && status() == PQTRANS_INERROR) {
         PGresult *undo =
             PQexec(m_connection, (std::string("ROLLBACK TO SAVEPOINT ") + statementSavepoint
                                   + "; RELEASE SAVEPOINT " + statementSavepoint)
@@ -267,7 +303,7 @@ PGresult *Session::call(const std::function<PGresult *()> &request)
 
 PGresult *Session::query(const std::string &sql)
 {
-    if (PQtransactionStatus(m_connection) != PQTRANS_INTRANS)
+    if (status() != PQTRANS_INTRANS)
         return call([&] { return PQexec(m_connection, sql.c_str()); });
     // The savepoint, the command and the release travel together: one
     // round trip instead of three, page after page.
@@ -290,7 +326,7 @@ PGresult *Session::query(const std::string &sql)
     if (!error)
         return rows;
     PQclear(rows);
-    if (PQtransactionStatus(m_connection) == PQTRANS_INERROR) {
+    if (status() == PQTRANS_INERROR) {
         PQclear(PQexec(m_connection, (std::string("ROLLBACK TO SAVEPOINT ") + statementSavepoint
                                       + "; RELEASE SAVEPOINT " + statementSavepoint)
                                          .c_str()));
@@ -298,8 +334,106 @@ PGresult *Session::query(const std::string &sql)
     fail(error);
 }
 
+PGresult *Session::openCursor(const std::string &statementName, int count,
+                              const char *const *values, const int *lengths, const int *formats,
+                              const std::string &fetch)
+{
+    const bool idle = status() == PQTRANS_IDLE;
+    const std::string savepoint = std::string("SAVEPOINT ") + statementSavepoint;
+    const std::string release = std::string("RELEASE SAVEPOINT ") + statementSavepoint;
+    if (!PQenterPipelineMode(m_connection))
+        fail(nullptr);
+    auto send = [&](const std::string &sql) {
+        return PQsendQueryParams(m_connection, sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr,
+                                 0)
+               == 1;
+    };
+    int commands = 0;
+    bool sent = true;
+    // Outside a transaction the cursor's own transaction guards it: a failure
+    // rolls it back whole. Inside one, the savepoint does.
+    sent = sent && send(idle ? "BEGIN" : savepoint) && ++commands;
+    sent = sent
+           && PQsendQueryPrepared(m_connection, statementName.c_str(), count, values, lengths,
+                                  formats, 0)
+                  == 1
+           && ++commands;
+    sent = sent && send(fetch) && ++commands;
+    if (!idle)
+        sent = sent && send(release) && ++commands;
+    sent = sent && PQpipelineSync(m_connection) == 1;
+    PGresult *rows = nullptr;
+    PGresult *error = nullptr;
+    // Each command's results end with a null; the sync comes last.
+    while (sent && commands > 0) {
+        PGresult *result = PQgetResult(m_connection);
+        if (!result) {
+            --commands;
+            continue;
+        }
+        const ExecStatusType status = PQresultStatus(result);
+        if (status == PGRES_TUPLES_OK && !rows)
+            rows = result;
+        else if (status == PGRES_FATAL_ERROR && !error)
+            error = result;
+        else
+            PQclear(result);
+    }
+    if (sent) {
+        while (PGresult *result = PQgetResult(m_connection)) {
+            const bool sync = PQresultStatus(result) == PGRES_PIPELINE_SYNC;
+            PQclear(result);
+            if (sync)
+                break;
+        }
+    }
+    PQexitPipelineMode(m_connection);
+    if (sent && !error && rows) {
+        if (idle)
+            m_implicitTransaction = true;
+        ++m_openCursors;
+        return rows;
+    }
+    PQclear(rows);
+    if (PQstatus(m_connection) == CONNECTION_OK) {
+        if (idle && status() != PQTRANS_IDLE)
+            PQclear(PQexec(m_connection, "ROLLBACK"));
+        else if (!idle && status() == PQTRANS_INERROR)
+            PQclear(PQexec(m_connection, (std::string("ROLLBACK TO SAVEPOINT ") + statementSavepoint
+                                          + "; " + release)
+                                             .c_str()));
+    }
+    fail(error);
+}
+
+int Session::status()
+{
+    settle();
+    return PQtransactionStatus(m_connection);
+}
+
+void Session::settle()
+{
+    if (!m_pendingEnd)
+        return;
+    m_pendingEnd = false;
+    // The COMMIT of a transaction in which nothing but cursors ran: should
+    // it fail all the same, the failure is raised here, at the next call,
+    // rather than lost.
+    PGresult *error = nullptr;
+    while (PGresult *result = PQgetResult(m_connection)) {
+        if (PQresultStatus(result) != PGRES_COMMAND_OK && !error)
+            error = result;
+        else
+            PQclear(result);
+    }
+    if (error)
+        fail(error);
+}
+
 void Session::command(const std::string &sql)
 {
+    settle();
     PGresult *result = PQexec(m_connection, sql.c_str());
     if (!result || PQresultStatus(result) != PGRES_COMMAND_OK)
         fail(result);
@@ -341,15 +475,6 @@ std::string Session::nextName(const char *prefix)
     return prefix + std::to_string(++m_names);
 }
 
-void Session::cursorOpening()
-{
-    if (PQtransactionStatus(m_connection) == PQTRANS_IDLE) {
-        command("BEGIN");
-        m_implicitTransaction = true;
-    }
-    ++m_openCursors;
-}
-
 void Session::cursorClosed(std::uint64_t generation)
 {
     if (generation != m_generation)
@@ -357,15 +482,23 @@ void Session::cursorClosed(std::uint64_t generation)
     if (m_openCursors > 0)
         --m_openCursors;
     if (m_openCursors == 0 && m_implicitTransaction) {
-        const bool failed = PQtransactionStatus(m_connection) == PQTRANS_INERROR;
+        const bool failed = status() == PQTRANS_INERROR;
         m_implicitTransaction = false;
-        command(failed ? "ROLLBACK" : "COMMIT");
+        if (!failed && !m_implicitWrites && PQsendQuery(m_connection, "COMMIT") == 1) {
+            // Only cursors ran in it: its COMMIT travels without a wait of
+            // its own, the answer read at the next call (one round trip less
+            // for every short query).
+            m_pendingEnd = true;
+        } else {
+            command(failed ? "ROLLBACK" : "COMMIT");
+        }
         transactionEnded();
     }
 }
 
 void Session::transactionEnded()
 {
+    m_implicitWrites = false;
     m_implicitTransaction = false;
     m_openCursors = 0;
     ++m_generation;

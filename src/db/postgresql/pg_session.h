@@ -46,6 +46,9 @@ public:
     // Runs a statement at once, in one round trip; the count of rows it
     // changed. Rows it returns are dropped (read queries through prepare()).
     std::int64_t execute(const std::string &sql, const std::vector<Variant> &values = {});
+    // Runs a script of several statements without values in one round trip
+    // (the simple query protocol), guarded as one statement.
+    void executeScript(const std::string &sql);
 
     // An explicit transaction; a transaction that a cursor opened becomes the
     // caller's. Committing or rolling back ends every open cursor.
@@ -55,6 +58,11 @@ public:
     // Savepoints by name; any name, sent as a quoted identifier.
     void savepoint(const std::string &name);
     void rollbackToSavepoint(const std::string &name);
+    void releaseSavepoint(const std::string &name);
+    // A savepoint in the transaction open now, whoever opened it: a
+    // cursor's own transaction stays the cursor's (committed when the last
+    // cursor closes). False, with nothing done, when no transaction is open.
+    bool savepointInOpenTransaction(const std::string &name);
     bool inTransaction() const;
 
     // Asks the server to stop the statement running on this session, which
@@ -79,22 +87,43 @@ private:
     PGresult *query(const std::string &sql);
     // A simple command of ours (BEGIN, SAVEPOINT, CLOSE ...), unguarded.
     void command(const std::string &sql);
+    // A prepared DECLARE run with its values and the cursor's first FETCH,
+    // with the transaction a cursor needs opened first (outside one) or under
+    // the statement savepoint (inside one): one round trip (libpq's pipeline
+    // mode). The cursor is counted open; its first page is returned. On
+    // failure what it began is undone and the mapped error raised.
+    PGresult *openCursor(const std::string &statementName, int count, const char *const *values,
+                         const int *lengths, const int *formats, const std::string &fetch);
+    // Whether closing one cursor now ends the transaction it opened (its
+    // CLOSE may then be left to the COMMIT).
+    bool lastCursorOfItsOwnTransaction() const
+    {
+        return m_implicitTransaction && m_openCursors == 1;
+    }
     [[noreturn]] void fail(PGresult *result);
     OraError scrubbed(const OraError &error) const;
 
     std::string nextName(const char *prefix);
-    // Cursor bookkeeping: the first cursor outside a transaction opens one;
-    // the last one to close commits it.
-    void cursorOpening();
+    // Cursor bookkeeping: the first cursor outside a transaction opens one
+    // (openCursor); the last one to close commits it.
     void cursorClosed(std::uint64_t generation);
     std::uint64_t generation() const { return m_generation; }
     void transactionEnded();
+    // The transaction status, once the answer to an end of transaction sent
+    // without waiting has been read (settle()).
+    int status();
+    void settle();
 
     PGconn *m_connection = nullptr;
     PGcancel *m_cancel = nullptr;
     std::uint64_t m_names = 0;
     int m_openCursors = 0;
     bool m_implicitTransaction = false;
+    // Something ran in the cursors' own transaction besides their reads.
+    bool m_implicitWrites = false;
+    // The COMMIT of a transaction in which only cursors ran was sent; its
+    // answer is still to be read.
+    bool m_pendingEnd = false;
     // Changes whenever a transaction ends: cursors of an older generation
     // are gone on the server.
     std::uint64_t m_generation = 0;

@@ -148,17 +148,17 @@ void Statement::execute()
         }
         return;
     }
-    m_session.cursorOpening();
+    // The transaction, the DECLARE and the first page in one round trip.
+    m_page = m_session.openCursor(
+        m_statementName, static_cast<int>(data.size()), data.data(), lengths.data(), formats.data(),
+        "FETCH FORWARD " + std::to_string(m_pageSize) + " FROM " + m_cursorName);
     m_cursorGeneration = m_session.generation();
-    try {
-        PQclear(m_session.call(run));
-    } catch (...) {
-        m_session.cursorClosed(m_cursorGeneration);
-        throw;
-    }
     m_cursorOpen = true;
-    fetchPage();
+    m_pageRows = PQntuples(m_page);
+    m_row = -1;
     takeColumns(m_page);
+    if (m_pageRows < m_pageSize)
+        closeCursor();
 }
 
 void Statement::fetchPage()
@@ -221,10 +221,13 @@ void Statement::closeCursor()
     m_cursorOpen = false;
     if (m_cursorGeneration != m_session.generation() || !m_session.isConnected())
         return;
-    try {
-        m_session.command("CLOSE " + m_cursorName);
-    } catch (const OraError &) {
-        // A cursor the server already dropped (its fetch failed).
+    // The last cursor of a transaction of its own goes with the COMMIT.
+    if (!m_session.lastCursorOfItsOwnTransaction()) {
+        try {
+            m_session.command("CLOSE " + m_cursorName);
+        } catch (const OraError &) {
+            // A cursor the server already dropped (its fetch failed).
+        }
     }
     m_session.cursorClosed(m_cursorGeneration);
 }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -115,6 +116,9 @@ const Case cases[] = {
      {"3|-3|1.01|1200|-2|1.99"}},
     {"SumPrintsExactly", "SELECT SUM(V), ROUND(SUM(V), 3) FROM T.PESOS", {"1|1"}},
     {"DivisionIsDecimal", "SELECT 7/2, 1/3 FROM DUAL", {"3.5|0.333333333333333"}},
+    {"WholeNumbersHaveNoIntegerLimit",
+     "SELECT 100000 * 100000, 2147483647 + 1, -2147483648 - 1 FROM DUAL",
+     {"10000000000|2147483648|-2147483649"}},
     {"DivisionByZero", "SELECT 1/0 FROM DUAL", {}, "ORA-01476"},
     {"AggregatesIgnoreNull",
      "SELECT SUM(VALOR), COUNT(VALOR), COUNT(*), MIN(VALOR), MAX(DATA_EMISSAO) "
@@ -203,6 +207,11 @@ const Case cases[] = {
      "SELECT TO_DATE(DATA_EMISSAO, 'DD/MM/YYYY') FROM KELDA_VEN.PEDIDO "
      "WHERE SEQUENCIAL_PEDIDO = 2",
      {"0025-03-02 00:00:00"}},
+    // The year and month a format leaves out are the current ones (SYSDATE's).
+    {"ToDateWithoutYearOrMonth",
+     "SELECT TO_DATE('15', 'DD'), TO_DATE('07/20', 'MM/DD'), TO_DATE('10:05', 'HH24:MI') "
+     "FROM DUAL",
+     {"2025-03-15 00:00:00|2025-07-20 00:00:00|2025-03-01 10:05:00"}},
     {"ToDateDayOutOfMonth", "SELECT TO_DATE('31/02/2025','DD/MM/YYYY') FROM DUAL", {}, "ORA-01847"},
     {"ToDateTrailingText",
      "SELECT TO_DATE('01/01/2025 10','DD/MM/YYYY') FROM DUAL",
@@ -417,7 +426,16 @@ const Case cases[] = {
      {},
      "ORA-00918"},
     {"LineCommentEndsAtLineBreak", "SELECT 1 X -- comentário\n, 2 Y FROM DUAL", {"1|2"}},
-    {"RowidColumn", "SELECT ROWID, S FROM T.TEXTO WHERE ID = 1", {"1|a"}},
+    {"RowidColumn",
+     "SELECT ROWID, S FROM T.TEXTO WHERE ID = 1",
+     {"1|a"},
+     "",
+     {},
+     nullptr,
+     {{EngineKind::Postgresql,
+       "ROWID is the row's physical address (ctid) as text, not SQLite's row number: it "
+       "finds the row again as Oracle's does, and neither engine gives Oracle's own text",
+       {"(0,1)|a"}}}},
     {"LookupWrapperWithMarkers",
      "SELECT * FROM (\n SELECT /*PRG# 344*/ ROM.SEQUENCIAL_ROMANEIO \"Romaneio\"\n"
      "   FROM KELDA_VEN.ROMANEIO ROM\n  ORDER BY ROM.SEQUENCIAL_ROMANEIO DESC\n)\n"
@@ -499,9 +517,26 @@ private:
     static inline std::unique_ptr<FixedServerClock> s_clock;
 };
 
+// The engines this program runs the table on: the PostgreSQL program (label
+// postgresql, on the private cluster CTest starts) is this file built with
+// CONFORMANCE_ON_POSTGRESQL.
+std::vector<EngineKind> engines()
+{
+#ifdef CONFORMANCE_ON_POSTGRESQL
+    return {EngineKind::Postgresql};
+#else
+    return conformanceBackends();
+#endif
+}
+
 TEST_P(Conformance, GivesOraclesResult)
 {
     const auto &[engine, c] = GetParam();
+    if (engine == EngineKind::Postgresql && !hasPostgresqlCluster()) {
+        if (std::getenv("CI"))
+            FAIL() << "no PostgreSQL cluster for the tests (ERPDB_TEST_PG_CLUSTER)";
+        GTEST_SKIP() << "no PostgreSQL cluster: scripts/bootstrap installs the server";
+    }
     std::vector<std::string> rows = c.rows;
     std::string error = c.error;
     for (const Difference &d : c.differences) {
@@ -528,7 +563,7 @@ TEST_P(Conformance, GivesOraclesResult)
 }
 
 INSTANTIATE_TEST_SUITE_P(Oracle, Conformance,
-                         ::testing::Combine(::testing::ValuesIn(conformanceBackends()),
+                         ::testing::Combine(::testing::ValuesIn(engines()),
                                             ::testing::ValuesIn(cases)),
                          [](const ::testing::TestParamInfo<EngineCase> &info) {
                              return std::string(engineName(std::get<0>(info.param))) + "_"

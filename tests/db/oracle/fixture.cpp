@@ -29,6 +29,29 @@ CREATE TABLE "T.PESOS" (V NUMBER);
 CREATE TABLE "T.DATAS" (ID NUMBER, D DATE, S VARCHAR2(20));
 )SQL";
 
+// The same tables on PostgreSQL, as the ERP's schema there lays them out
+// (src/db/erp/postgresql/schema.sql): Oracle's names in lower case, NUMBER
+// numeric, VARCHAR2 varchar, DATE timestamp(0). A name quoted in Oracle with
+// lower-case letters stays as written.
+const char *const postgresqlTables = R"SQL(
+CREATE SCHEMA kelda_ven;
+CREATE SCHEMA kelda_rh;
+CREATE SCHEMA t;
+CREATE TABLE kelda_ven.pedido (sequencial_pedido numeric, sequencial_romaneio numeric,
+    codigo_empresa numeric, observacao varchar(200), data_emissao timestamp(0),
+    valor numeric(12,3));
+CREATE INDEX pedido_rom ON kelda_ven.pedido(sequencial_romaneio);
+CREATE TABLE kelda_ven.romaneio (sequencial_romaneio numeric PRIMARY KEY,
+    codigo_motorista numeric, placa_veiculo varchar(10), numero_container varchar(20),
+    data timestamp(0));
+CREATE TABLE kelda_rh.funcionario (codigo_funcionario numeric PRIMARY KEY, nome varchar(50),
+    username varchar(30), visualizar_regioes numeric);
+CREATE TABLE t.texto (id numeric, s varchar(20), "Descrição_Agente" varchar(20),
+    descrição_agente varchar(20));
+CREATE TABLE t.pesos (v numeric);
+CREATE TABLE t.datas (id numeric, d timestamp(0), s varchar(20));
+)SQL";
+
 // The same for every engine.
 const char *const rows[] = {
     "INSERT INTO KELDA_VEN.PEDIDO VALUES (1, 10, 1, '  urgente', "
@@ -86,6 +109,90 @@ std::string sqliteFixture()
     return path;
 }
 
+// The private cluster of the PostgreSQL tests (scripts/pg-cluster, started by
+// CTest): its administrator's URI, or nothing.
+std::string clusterAdminUri()
+{
+    const char *dir = std::getenv("ERPDB_TEST_PG_CLUSTER");
+    if (!dir)
+        return {};
+    std::ifstream file(std::string(dir) + "/uri");
+    std::string uri;
+    std::getline(file, uri);
+    return uri;
+}
+
+constexpr const char *postgresqlDatabase = "erpdb_conformance";
+
+// Runs PostgreSQL's own SQL on an engine connection, statement by
+// statement (none of them holds a ';' of its own).
+void runNative(Connection &connection, const std::string &script)
+{
+    std::size_t start = 0;
+    while (start < script.size()) {
+        std::size_t end = script.find(';', start);
+        if (end == std::string::npos)
+            end = script.size();
+        const std::string sql = script.substr(start, end - start);
+        start = end + 1;
+        if (sql.find_first_not_of(" \n") == std::string::npos)
+            continue;
+        auto statement = connection.engine().prepare(sql);
+        while (statement->step()) {
+        }
+    }
+}
+
+struct PostgresqlFixture {
+    std::string target;
+    // Holds the cluster-wide lock while the first process fills the tables.
+    std::shared_ptr<Connection> lock;
+    bool fill = false;
+};
+
+// The fixture's database on the cluster, made once per cluster: CTest runs
+// the cases as processes of their own, in parallel, so the first one makes
+// it under a lock and the others wait for it and find it. The role VENDEDOR
+// has the demo's password.
+PostgresqlFixture postgresqlFixture()
+{
+    const std::string admin = clusterAdminUri();
+    if (admin.empty())
+        throw std::runtime_error("no PostgreSQL cluster (ERPDB_TEST_PG_CLUSTER)");
+    const auto dbAt = admin.find("///postgres?");
+    if (dbAt == std::string::npos)
+        throw std::runtime_error("unexpected cluster URI: " + admin);
+    PostgresqlFixture fixture;
+    fixture.target =
+        admin.substr(0, dbAt) + "///" + postgresqlDatabase + "?" + admin.substr(dbAt + 12);
+    // The administrator's user and password file give way to VENDEDOR's.
+    fixture.target = fixture.target.substr(0, fixture.target.find("&user="));
+    fixture.target += "&password=vendedor";
+
+    fixture.lock = Connection::open(admin, "", "");
+    runNative(*fixture.lock, "SELECT pg_advisory_lock(730100)");
+    auto exists = fixture.lock->engine().prepare(
+        std::string("SELECT 1 FROM pg_database WHERE datname = '") + postgresqlDatabase + "'");
+    fixture.fill = !exists->step();
+    exists.reset();
+    if (fixture.fill) {
+        auto role =
+            fixture.lock->engine().prepare("SELECT 1 FROM pg_roles WHERE rolname = 'vendedor'");
+        const bool hasRole = role->step();
+        role.reset();
+        if (!hasRole)
+            runNative(*fixture.lock, "CREATE ROLE vendedor");
+        runNative(*fixture.lock, "ALTER ROLE vendedor LOGIN PASSWORD 'vendedor'");
+        runNative(*fixture.lock, std::string("CREATE DATABASE ") + postgresqlDatabase
+                                     + " OWNER vendedor ENCODING 'UTF8' TEMPLATE template0");
+        auto owner = Connection::open(fixture.target, "VENDEDOR", "");
+        runNative(*owner, postgresqlTables);
+    } else {
+        fixture.lock.reset(); // made by another process: the lock goes with the session
+    }
+    return fixture;
+}
+
 } // namespace
 
 std::vector<EngineKind> conformanceBackends()
@@ -93,12 +200,33 @@ std::vector<EngineKind> conformanceBackends()
     return {EngineKind::Sqlite};
 }
 
+void fillRows(const std::string &target);
+
+bool hasPostgresqlCluster()
+{
+    return !clusterAdminUri().empty();
+}
+
 std::string createConformanceFixture(EngineKind engine)
 {
     std::string target;
     switch (engine) {
     case EngineKind::Sqlite: target = sqliteFixture(); break;
+    case EngineKind::Postgresql: {
+        const PostgresqlFixture pg = postgresqlFixture();
+        if (!pg.fill)
+            return pg.target;
+        target = pg.target;
+        fillRows(target);
+        return target; // the lock goes with pg
     }
+    }
+    fillRows(target);
+    return target;
+}
+
+void fillRows(const std::string &target)
+{
     OracleSession session(openConformanceFixture(target));
     session.connection().engine().begin();
     for (const char *row : rows)
@@ -106,7 +234,6 @@ std::string createConformanceFixture(EngineKind engine)
     for (int i = 0; i < weightRows; ++i)
         session.run("INSERT INTO T.PESOS VALUES (0.001)");
     session.connection().engine().commit();
-    return target;
 }
 
 std::shared_ptr<Connection> openConformanceFixture(const std::string &target)

@@ -18,6 +18,9 @@ std::vector<EngineKind> conformanceBackends();
 // Oracle INSERTs through the database layer. Removed at exit.
 std::string createConformanceFixture(EngineKind engine);
 
+// Whether a private PostgreSQL cluster is at hand (ERPDB_TEST_PG_CLUSTER).
+bool hasPostgresqlCluster();
+
 // A connection to a fixture as VENDEDOR.
 std::shared_ptr<Connection> openConformanceFixture(const std::string &target);
 

@@ -1,0 +1,321 @@
+// The PostgreSQL target: Oracle's built-ins and constructs written for
+// PostgreSQL 15. What PostgreSQL has with Oracle's behaviour is written with
+// its own functions (COALESCE, CASE ... IS NOT DISTINCT FROM for DECODE,
+// numeric arithmetic, to_char of numbers, date_trunc, LIKE); the rest calls
+// the functions that the PostgreSQL engine creates in each session's
+// temporary schema (db/postgresql/pg_builtins.sql, pg_temp.ora_*).
+//
+// Names: the ERP's objects on PostgreSQL are the Oracle names in lower case
+// (KELDA_VEN.PEDIDO is kelda_ven.pedido, a routine SCHEMA.PACKAGE.ROUTINE is
+// schema.package__routine); a name with lower-case letters in Oracle (quoted
+// there) is the same quoted name on PostgreSQL.
+#include "emitter.h"
+#include "functions.h"
+#include "target.h"
+
+#include "db/text_case.h"
+
+#include <iterator>
+
+namespace erpdb::oracle {
+
+namespace {
+
+// An Oracle name (upper case unless it was quoted) as the PostgreSQL name.
+std::string objectName(const std::string &oracleName)
+{
+    return upperCase(oracleName) == oracleName ? lowerCase(oracleName) : oracleName;
+}
+
+std::string qualified(const std::string &dotted, const char *separatorBeforeLast)
+{
+    // SCHEMA.OBJECT -> "schema"."object"; SCHEMA.PACKAGE.ROUTINE ->
+    // "schema"."package__routine".
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (std::size_t dot = dotted.find('.'); dot != std::string::npos;
+         dot = dotted.find('.', start)) {
+        parts.push_back(dotted.substr(start, dot - start));
+        start = dot + 1;
+    }
+    parts.push_back(dotted.substr(start));
+    if (parts.size() > 2 && separatorBeforeLast) {
+        std::string joined = parts[1];
+        for (std::size_t i = 2; i < parts.size(); ++i)
+            joined += separatorBeforeLast + parts[i];
+        parts = {parts[0], joined};
+    }
+    std::string out;
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        out += (i ? "." : "") + quoteIdentifier(objectName(parts[i]));
+    return out;
+}
+
+std::string emitCoalesce(Emitter &em, const Expr &call)
+{
+    std::string out = "COALESCE(";
+    for (std::size_t i = 0; i < call.args.size(); ++i)
+        out += (i ? ", " : "") + em.as(*call.args[i], call.type);
+    return out + ")";
+}
+
+std::string emitDecode(Emitter &em, const Expr &call)
+{
+    // As the SQLite target: NULL matches NULL, the first match wins, search
+    // values compare in the type of the first one; literal subjects are
+    // decided here so that a bare column stays usable by an index.
+    const Expr &subject = *call.args[0];
+    SqlType searchType = call.args[1]->type;
+    if (searchType == SqlType::Unknown || call.args[1]->kind == Expr::Kind::Null)
+        searchType = subject.type;
+    SqlType common = searchType == SqlType::Unknown ? subject.type : searchType;
+    std::string subjectSql = em.as(subject, common);
+    std::size_t n = call.args.size();
+    bool hasDefault = (n - 1) % 2 == 1;
+    std::size_t pairsEnd = hasDefault ? n - 1 : n;
+    if (isLiteral(subject)) {
+        bool folded = true;
+        for (std::size_t i = 1; i + 1 < pairsEnd; i += 2) {
+            if (!isLiteral(*call.args[i])) {
+                folded = false;
+                break;
+            }
+            std::optional<bool> match = literalsMatch(subject, *call.args[i], common);
+            if (!match) {
+                folded = false;
+                break;
+            }
+            if (*match)
+                return em.as(*call.args[i + 1], call.type);
+        }
+        if (folded)
+            return hasDefault ? em.as(*call.args[n - 1], call.type) : std::string("NULL");
+    }
+    std::string out = "CASE";
+    for (std::size_t i = 1; i + 1 < pairsEnd; i += 2) {
+        std::string s = em.as(*call.args[i], common);
+        out += " WHEN " + subjectSql + " IS NOT DISTINCT FROM " + s + " THEN "
+               + em.as(*call.args[i + 1], call.type);
+    }
+    if (hasDefault)
+        out += " ELSE " + em.as(*call.args[n - 1], call.type);
+    return out + " END";
+}
+
+std::string emitToChar(Emitter &em, const Expr &call)
+{
+    const Expr &x = *call.args[0];
+    bool hasFormat = call.args.size() > 1;
+    if (x.type == SqlType::Text && !hasFormat)
+        return em.value(x);
+    std::string subject = x.type == SqlType::Date ? em.value(x) : em.as(x, SqlType::Number);
+    std::string fmt = hasFormat ? ", " + em.as(*call.args[1], SqlType::Text) : "";
+    return (x.type == SqlType::Date ? "pg_temp.ora_date_text(" : "pg_temp.ora_num_text(") + subject
+           + fmt + ")";
+}
+
+std::string emitToDate(Emitter &em, const Expr &call)
+{
+    std::string subject = em.as(*call.args[0], SqlType::Text);
+    std::string fmt = call.args.size() > 1 ? ", " + em.as(*call.args[1], SqlType::Text) : "";
+    return "pg_temp.ora_to_date(" + subject + fmt + ")";
+}
+
+std::string emitTruncRound(const char *dateFn, const char *numFn, Emitter &em, const Expr &call)
+{
+    const Expr &x = *call.args[0];
+    if (x.type == SqlType::Date) {
+        if (call.args.size() == 1)
+            return std::string(dateFn) + "(" + em.value(x) + ", 'DD')";
+        return plainCall(dateFn, em, call, {SqlType::Date, SqlType::Text});
+    }
+    return plainCall(numFn, em, call, {SqlType::Number, SqlType::Number});
+}
+
+std::string emitAggregate(const char *fn, Emitter &em, const Expr &call, SqlType argType)
+{
+    std::string inner = call.starArgument ? "*" : em.as(*call.args[0], argType);
+    return std::string(fn) + "(" + (call.distinct ? "DISTINCT " : "") + inner + ")";
+}
+
+// Text results: Oracle has no empty text.
+std::string nonEmpty(const std::string &sql)
+{
+    return "NULLIF(" + sql + ", '')";
+}
+
+std::string call1(const char *fn, const std::string &a)
+{
+    return std::string(fn) + "(" + a + ")";
+}
+
+std::string call2(const char *fn, const std::string &a, const std::string &b)
+{
+    return std::string(fn) + "(" + a + ", " + b + ")";
+}
+
+TargetRules makeRules()
+{
+    using Emit = std::pair<const char *, EmitFunction>;
+    static const Emit emits[] = {
+        {"NVL", emitCoalesce},
+        {"COALESCE", emitCoalesce},
+        {"DECODE", emitDecode},
+        {"UPPER",
+         [](Emitter &em, const Expr &c) { return plainCall("upper", em, c, {SqlType::Text}); }},
+        {"LOWER",
+         [](Emitter &em, const Expr &c) { return plainCall("lower", em, c, {SqlType::Text}); }},
+        {"SUBSTR",
+         [](Emitter &em, const Expr &c) {
+             return plainCall("pg_temp.ora_substr", em, c,
+                              {SqlType::Text, SqlType::Number, SqlType::Number});
+         }},
+        {"LENGTH",
+         [](Emitter &em, const Expr &c) {
+             return "NULLIF(" + plainCall("length", em, c, {SqlType::Text}) + ", 0)";
+         }},
+        {"INSTR",
+         [](Emitter &em, const Expr &c) {
+             return plainCall("strpos", em, c, {SqlType::Text, SqlType::Text});
+         }},
+        {"LTRIM",
+         [](Emitter &em, const Expr &c) {
+             return c.args.size() == 1
+                        ? nonEmpty("ltrim(" + em.as(*c.args[0], SqlType::Text) + ", ' ')")
+                        : nonEmpty(plainCall("ltrim", em, c, {SqlType::Text, SqlType::Text}));
+         }},
+        {"RTRIM",
+         [](Emitter &em, const Expr &c) {
+             return c.args.size() == 1
+                        ? nonEmpty("rtrim(" + em.as(*c.args[0], SqlType::Text) + ", ' ')")
+                        : nonEmpty(plainCall("rtrim", em, c, {SqlType::Text, SqlType::Text}));
+         }},
+        {"TRIM",
+         [](Emitter &em, const Expr &c) {
+             return nonEmpty("btrim(" + em.as(*c.args[0], SqlType::Text) + ", ' ')");
+         }},
+        {"LPAD",
+         [](Emitter &em, const Expr &c) {
+             return plainCall("pg_temp.ora_lpad", em, c,
+                              {SqlType::Text, SqlType::Number, SqlType::Text});
+         }},
+        {"RPAD",
+         [](Emitter &em, const Expr &c) {
+             return plainCall("pg_temp.ora_rpad", em, c,
+                              {SqlType::Text, SqlType::Number, SqlType::Text});
+         }},
+        {"REPLACE",
+         [](Emitter &em, const Expr &c) {
+             return plainCall("pg_temp.ora_replace", em, c,
+                              {SqlType::Text, SqlType::Text, SqlType::Text});
+         }},
+        {"TO_CHAR", emitToChar},
+        {"TO_DATE", emitToDate},
+        {"TO_NUMBER",
+         [](Emitter &em, const Expr &c) { return em.as(*c.args[0], SqlType::Number); }},
+        {"TRUNC",
+         [](Emitter &em, const Expr &c) {
+             return emitTruncRound("pg_temp.ora_trunc_date", "pg_temp.ora_trunc", em, c);
+         }},
+        {"ROUND",
+         [](Emitter &em, const Expr &c) {
+             return emitTruncRound("pg_temp.ora_round_date", "pg_temp.ora_round", em, c);
+         }},
+        {"ABS",
+         [](Emitter &em, const Expr &c) { return plainCall("abs", em, c, {SqlType::Number}); }},
+        {"MOD",
+         [](Emitter &em, const Expr &c) {
+             return plainCall("pg_temp.ora_mod", em, c, {SqlType::Number, SqlType::Number});
+         }},
+        {"CEIL",
+         [](Emitter &em, const Expr &c) { return plainCall("ceil", em, c, {SqlType::Number}); }},
+        {"FLOOR",
+         [](Emitter &em, const Expr &c) { return plainCall("floor", em, c, {SqlType::Number}); }},
+        {"COUNT", [](Emitter &em,
+                     const Expr &c) { return emitAggregate("count", em, c, SqlType::Unknown); }},
+        {"SUM",
+         [](Emitter &em, const Expr &c) { return emitAggregate("sum", em, c, SqlType::Number); }},
+        {"AVG",
+         [](Emitter &em, const Expr &c) { return emitAggregate("avg", em, c, SqlType::Number); }},
+        {"MIN",
+         [](Emitter &em, const Expr &c) { return emitAggregate("min", em, c, SqlType::Unknown); }},
+        {"MAX",
+         [](Emitter &em, const Expr &c) { return emitAggregate("max", em, c, SqlType::Unknown); }},
+        {"ROW_NUMBER", [](Emitter &, const Expr &) { return std::string("row_number()"); }},
+        {"RANK", [](Emitter &, const Expr &) { return std::string("rank()"); }},
+        {"DENSE_RANK", [](Emitter &, const Expr &) { return std::string("dense_rank()"); }},
+    };
+    TargetRules rules{};
+    rules.kind = EngineKind::Postgresql;
+    // Typed, so that the server never has to guess a parameter's type
+    // ("$1 IS NULL"); a parameter without a type is left to the context.
+    rules.parameter = [](std::size_t index, SqlType type) {
+        std::string p = "$" + std::to_string(index + 1);
+        switch (type) {
+        case SqlType::Number: return p + "::numeric";
+        case SqlType::Text: return p + "::text";
+        case SqlType::Date: return p + "::timestamp";
+        case SqlType::Blob: return p + "::bytea";
+        default: return p;
+        }
+    };
+    rules.table = [](const FromItem &item) { return qualified(item.qualifiedName(), nullptr); };
+    rules.column = [](const std::string &name) { return quoteIdentifier(objectName(name)); };
+    // The row's physical address, as text ("(0,1)"): what Oracle's ROWID is
+    // used for (finding the row again) it does.
+    rules.rowid = [](const std::string &source) { return source + ".ctid::text"; };
+    rules.routineCall = [](const std::string &name, const std::string &arguments) {
+        return qualified(name, "__") + "(" + arguments + ")";
+    };
+    // A whole number written bare is an integer on PostgreSQL, where
+    // 100000 * 100000 overflows: numeric, as every number is in Oracle.
+    rules.numberLiteral = [](const std::string &text) {
+        return text.find_first_of(".eE") == std::string::npos ? text + "::numeric" : text;
+    };
+    // Not a comma: on PostgreSQL the ON of a LEFT JOIN after a comma may
+    // only refer to the sources of its own join.
+    rules.crossJoin = " CROSS JOIN ";
+    rules.sysdate = "pg_temp.ora_sysdate()";
+    rules.user = "upper(session_user::text)";
+    rules.numberToText = [](const std::string &sql) { return call1("pg_temp.ora_num_text", sql); };
+    rules.dateToText = [](const std::string &sql) { return call1("pg_temp.ora_date_text", sql); };
+    rules.textToNumber = [](const std::string &sql) { return call1("pg_temp.ora_to_number", sql); };
+    rules.textToDate = [](const std::string &sql) { return call1("pg_temp.ora_to_date", sql); };
+    // numeric is exact: nothing to round away.
+    rules.roundNumber = [](const std::string &sql) { return sql; };
+    rules.dateAdd = [](const std::string &date, const std::string &days) {
+        return call2("pg_temp.ora_date_add", date, days);
+    };
+    rules.daysBetween = [](const std::string &a, const std::string &b) {
+        return call2("pg_temp.ora_days_between", a, b);
+    };
+    // numeric division (7 / 2 is 3.5 even of two integer literals); by zero
+    // the server raises 22012, ORA-01476.
+    rules.divide = [](const std::string &a, const std::string &b) {
+        return "((" + a + ")::numeric / " + b + ")";
+    };
+    // Oracle has no escape character unless ESCAPE names one.
+    rules.likeLiteral = [](const std::string &subject, const std::string &pattern) {
+        return subject + " LIKE " + quoteText(pattern) + " ESCAPE ''";
+    };
+    rules.like = [](const std::string &subject, const std::string &pattern,
+                    const std::string &escape) {
+        return subject + " LIKE " + pattern + " ESCAPE " + (escape.empty() ? "''" : escape);
+    };
+    rules.singleRow = [](const std::string &query, const std::string &column) {
+        return "(SELECT pg_temp.ora_single_row(COUNT(*), MIN(" + column + ")) FROM (" + query
+               + " LIMIT 2) AS \"SINGLE_ROW\")";
+    };
+    fillFunctions(rules, emits, std::size(emits));
+    return rules;
+}
+
+} // namespace
+
+const TargetRules &postgresqlTarget()
+{
+    static const TargetRules rules = makeRules();
+    return rules;
+}
+
+} // namespace erpdb::oracle

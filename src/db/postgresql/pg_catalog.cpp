@@ -1,0 +1,160 @@
+#include "pg_catalog.h"
+
+#include "db/text_case.h"
+#include "pg_session.h"
+#include "pg_statement.h"
+
+namespace erpdb::postgresql {
+
+namespace {
+
+SqlType typeOf(const std::string &type)
+{
+    if (type == "numeric" || type == "integer" || type == "bigint" || type == "smallint"
+        || type == "double precision" || type == "real")
+        return SqlType::Number;
+    if (type == "character varying" || type == "text" || type == "character" || type == "name"
+        || type == "\"char\"")
+        return SqlType::Text;
+    if (type == "timestamp without time zone" || type == "timestamp with time zone"
+        || type == "date")
+        return SqlType::Date;
+    if (type == "bytea")
+        return SqlType::Blob;
+    return SqlType::Unknown;
+}
+
+std::vector<std::string> split(const std::string &dotted)
+{
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (std::size_t dot = dotted.find('.'); dot != std::string::npos;
+         dot = dotted.find('.', start)) {
+        parts.push_back(dotted.substr(start, dot - start));
+        start = dot + 1;
+    }
+    parts.push_back(dotted.substr(start));
+    return parts;
+}
+
+std::string quoted(const std::string &name)
+{
+    std::string out = "\"";
+    for (char c : name) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    return out + "\"";
+}
+
+} // namespace
+
+std::string postgresqlName(const std::string &oracle)
+{
+    return upperCase(oracle) == oracle ? lowerCase(oracle) : oracle;
+}
+
+std::string oracleName(const std::string &postgresql)
+{
+    return lowerCase(postgresql) == postgresql ? upperCase(postgresql) : postgresql;
+}
+
+PgCatalog::PgCatalog(Session &session) : m_session(session) {}
+
+PgCatalog::~PgCatalog() = default;
+
+std::optional<std::vector<oracle::ColumnInfo>>
+PgCatalog::columns(const std::string &qualifiedName) const
+{
+    if (const auto it = m_tables.find(qualifiedName); it != m_tables.end())
+        return it->second;
+    std::string relation;
+    for (const std::string &part : split(qualifiedName))
+        relation += (relation.empty() ? "" : ".") + quoted(postgresqlName(part));
+    if (!m_columns)
+        m_columns = m_session.prepare(
+            "SELECT a.attname::text, format_type(a.atttypid, NULL) FROM pg_catalog.pg_attribute a "
+            "WHERE a.attrelid = to_regclass($1) AND a.attnum > 0 AND NOT a.attisdropped "
+            "ORDER BY a.attnum");
+    m_columns->bind(1, Variant(relation));
+    std::vector<oracle::ColumnInfo> found;
+    while (m_columns->next())
+        found.push_back(
+            {oracleName(std::string(m_columns->text(0))), typeOf(std::string(m_columns->text(1)))});
+    m_columns->reset();
+    std::optional<std::vector<oracle::ColumnInfo>> result;
+    if (!found.empty())
+        result = std::move(found);
+    m_tables.emplace(qualifiedName, result);
+    return result;
+}
+
+const RoutineSpec *PgCatalog::routine(const std::string &qualifiedName) const
+{
+    if (const auto it = m_routines.find(qualifiedName); it != m_routines.end())
+        return it->second.get();
+    const std::vector<std::string> parts = split(qualifiedName);
+    std::unique_ptr<RoutineSpec> spec;
+    if (parts.size() >= 2) {
+        std::string function = postgresqlName(parts[1]);
+        for (std::size_t i = 2; i < parts.size(); ++i)
+            function += "__" + postgresqlName(parts[i]);
+        if (!m_routine)
+            m_routine = m_session.prepare(
+                "SELECT min(p.pronargs - p.pronargdefaults)::integer, max(p.pronargs)::integer, "
+                "bool_and(p.prorettype = 'void'::regtype), min(format_type(p.prorettype, NULL)), "
+                "bool_or(p.provariadic <> 0) "
+                "FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace n "
+                "ON n.oid = p.pronamespace WHERE n.nspname = $1 AND p.proname = $2 "
+                "AND p.prokind = 'f' HAVING count(*) > 0");
+        m_routine->bind(1, Variant(postgresqlName(parts[0])));
+        m_routine->bind(2, Variant(function));
+        if (m_routine->next()) {
+            spec = std::make_unique<RoutineSpec>();
+            spec->name = qualifiedName;
+            spec->minArgs = static_cast<int>(m_routine->value(0).toInt());
+            spec->maxArgs = static_cast<int>(m_routine->value(1).toInt());
+            spec->procedure = m_routine->text(2) == "t";
+            spec->result = typeOf(std::string(m_routine->text(3)));
+            if (m_routine->text(4) == "t")
+                spec->maxArgs = spec->minArgs - 1; // any number of arguments
+        }
+        m_routine->reset();
+    }
+    const RoutineSpec *result = spec.get();
+    m_routines.emplace(qualifiedName, std::move(spec));
+    return result;
+}
+
+std::string PgCatalog::digest() const
+{
+    if (!m_digest)
+        m_digest = m_session.prepare(
+            "WITH ns AS (SELECT oid FROM pg_catalog.pg_namespace WHERE nspname NOT IN "
+            "('pg_catalog', 'information_schema') AND nspname NOT LIKE 'pg\\_t%') "
+            "SELECT (SELECT count(*) || '/' || coalesce(sum(c.xmin::text::bigint), 0) "
+            "FROM pg_catalog.pg_class c WHERE c.relkind IN ('r', 'v', 'm', 'p', 'f') "
+            "AND c.relnamespace IN (SELECT oid FROM ns)) || '/' || "
+            "(SELECT count(*) || '/' || coalesce(sum(p.xmin::text::bigint), 0) "
+            "FROM pg_catalog.pg_proc p WHERE p.pronamespace IN (SELECT oid FROM ns))");
+    std::string value;
+    if (m_digest->next())
+        value = std::string(m_digest->text(0));
+    m_digest->reset();
+    return value;
+}
+
+bool PgCatalog::refresh()
+{
+    const std::string now = digest();
+    if (m_checked && now == m_digestValue)
+        return false;
+    m_checked = true;
+    m_digestValue = now;
+    m_tables.clear();
+    m_routines.clear();
+    return true;
+}
+
+} // namespace erpdb::postgresql
