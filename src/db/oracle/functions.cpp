@@ -167,4 +167,54 @@ std::optional<bool> literalsMatch(const Expr &a, const Expr &b, SqlType common)
     return std::nullopt;
 }
 
+std::string emitCoalesce(Emitter &em, const Expr &call)
+{
+    std::string out = "COALESCE(";
+    for (std::size_t i = 0; i < call.args.size(); ++i)
+        out += (i ? ", " : "") + em.as(*call.args[i], call.type);
+    return out + ")";
+}
+
+std::string emitDecode(Emitter &em, const Expr &call, const char *nullSafeEquals)
+{
+    const Expr &subject = *call.args[0];
+    SqlType searchType = call.args[1]->type;
+    if (searchType == SqlType::Unknown || call.args[1]->kind == Expr::Kind::Null)
+        searchType = subject.type;
+    // Everything is compared in the type of the first search value.
+    SqlType common = searchType == SqlType::Unknown ? subject.type : searchType;
+    std::string subjectSql = em.as(subject, common);
+    std::size_t n = call.args.size();
+    bool hasDefault = (n - 1) % 2 == 1;
+    std::size_t pairsEnd = hasDefault ? n - 1 : n;
+    if (isLiteral(subject)) {
+        bool folded = true;
+        for (std::size_t i = 1; i + 1 < pairsEnd; i += 2) {
+            if (!isLiteral(*call.args[i])) {
+                folded = false;
+                break;
+            }
+            std::optional<bool> match = literalsMatch(subject, *call.args[i], common);
+            if (!match) {
+                folded = false;
+                break;
+            }
+            if (*match)
+                return em.as(*call.args[i + 1], call.type);
+        }
+        if (folded)
+            return hasDefault ? em.as(*call.args[n - 1], call.type) : std::string("NULL");
+    }
+    std::string out = "CASE";
+    for (std::size_t i = 1; i + 1 < pairsEnd; i += 2) {
+        const Expr &search = *call.args[i];
+        std::string s = em.as(search, common);
+        out += " WHEN " + subjectSql + nullSafeEquals + s + " THEN "
+               + em.as(*call.args[i + 1], call.type);
+    }
+    if (hasDefault)
+        out += " ELSE " + em.as(*call.args[n - 1], call.type);
+    return out + " END";
+}
+
 } // namespace erpdb::oracle

@@ -44,4 +44,13 @@ bool isLiteral(const Expr &e);
 // first search value); nothing when only the database can tell.
 std::optional<bool> literalsMatch(const Expr &a, const Expr &b, SqlType common);
 
+// COALESCE(arguments), each in the call's type: NVL and COALESCE.
+std::string emitCoalesce(Emitter &em, const Expr &call);
+// DECODE as a CASE: the first match wins, NULL matches NULL through the
+// target's null-safe equality (`nullSafeEquals`, e.g. " IS "), and every
+// value compares in the type of the first search value. A literal subject
+// is decided here, so that DECODE(0, 0, col, 0) leaves the column bare for
+// the database's index.
+std::string emitDecode(Emitter &em, const Expr &call, const char *nullSafeEquals);
+
 } // namespace erpdb::oracle

@@ -11,9 +11,8 @@
 // there) is the same quoted name on PostgreSQL.
 #include "emitter.h"
 #include "functions.h"
+#include "postgresql_names.h"
 #include "target.h"
-
-#include "db/text_case.h"
 
 #include <iterator>
 
@@ -21,85 +20,9 @@ namespace erpdb::oracle {
 
 namespace {
 
-// An Oracle name (upper case unless it was quoted) as the PostgreSQL name.
-std::string objectName(const std::string &oracleName)
+std::string emitPostgresqlDecode(Emitter &em, const Expr &call)
 {
-    return upperCase(oracleName) == oracleName ? lowerCase(oracleName) : oracleName;
-}
-
-std::string qualified(const std::string &dotted, const char *separatorBeforeLast)
-{
-    // SCHEMA.OBJECT -> "schema"."object"; SCHEMA.PACKAGE.ROUTINE ->
-    // "schema"."package__routine".
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    for (std::size_t dot = dotted.find('.'); dot != std::string::npos;
-         dot = dotted.find('.', start)) {
-        parts.push_back(dotted.substr(start, dot - start));
-        start = dot + 1;
-    }
-    parts.push_back(dotted.substr(start));
-    if (parts.size() > 2 && separatorBeforeLast) {
-        std::string joined = parts[1];
-        for (std::size_t i = 2; i < parts.size(); ++i)
-            joined += separatorBeforeLast + parts[i];
-        parts = {parts[0], joined};
-    }
-    std::string out;
-    for (std::size_t i = 0; i < parts.size(); ++i)
-        out += (i ? "." : "") + quoteIdentifier(objectName(parts[i]));
-    return out;
-}
-
-std::string emitCoalesce(Emitter &em, const Expr &call)
-{
-    std::string out = "COALESCE(";
-    for (std::size_t i = 0; i < call.args.size(); ++i)
-        out += (i ? ", " : "") + em.as(*call.args[i], call.type);
-    return out + ")";
-}
-
-std::string emitDecode(Emitter &em, const Expr &call)
-{
-    // As the SQLite target: NULL matches NULL, the first match wins, search
-    // values compare in the type of the first one; literal subjects are
-    // decided here so that a bare column stays usable by an index.
-    const Expr &subject = *call.args[0];
-    SqlType searchType = call.args[1]->type;
-    if (searchType == SqlType::Unknown || call.args[1]->kind == Expr::Kind::Null)
-        searchType = subject.type;
-    SqlType common = searchType == SqlType::Unknown ? subject.type : searchType;
-    std::string subjectSql = em.as(subject, common);
-    std::size_t n = call.args.size();
-    bool hasDefault = (n - 1) % 2 == 1;
-    std::size_t pairsEnd = hasDefault ? n - 1 : n;
-    if (isLiteral(subject)) {
-        bool folded = true;
-        for (std::size_t i = 1; i + 1 < pairsEnd; i += 2) {
-            if (!isLiteral(*call.args[i])) {
-                folded = false;
-                break;
-            }
-            std::optional<bool> match = literalsMatch(subject, *call.args[i], common);
-            if (!match) {
-                folded = false;
-                break;
-            }
-            if (*match)
-                return em.as(*call.args[i + 1], call.type);
-        }
-        if (folded)
-            return hasDefault ? em.as(*call.args[n - 1], call.type) : std::string("NULL");
-    }
-    std::string out = "CASE";
-    for (std::size_t i = 1; i + 1 < pairsEnd; i += 2) {
-        std::string s = em.as(*call.args[i], common);
-        out += " WHEN " + subjectSql + " IS NOT DISTINCT FROM " + s + " THEN "
-               + em.as(*call.args[i + 1], call.type);
-    }
-    if (hasDefault)
-        out += " ELSE " + em.as(*call.args[n - 1], call.type);
-    return out + " END";
+    return emitDecode(em, call, " IS NOT DISTINCT FROM ");
 }
 
 std::string emitToChar(Emitter &em, const Expr &call)
@@ -160,7 +83,7 @@ TargetRules makeRules()
     static const Emit emits[] = {
         {"NVL", emitCoalesce},
         {"COALESCE", emitCoalesce},
-        {"DECODE", emitDecode},
+        {"DECODE", emitPostgresqlDecode},
         {"UPPER",
          [](Emitter &em, const Expr &c) { return plainCall("upper", em, c, {SqlType::Text}); }},
         {"LOWER",
@@ -259,13 +182,15 @@ TargetRules makeRules()
         default: return p;
         }
     };
-    rules.table = [](const FromItem &item) { return qualified(item.qualifiedName(), nullptr); };
-    rules.column = [](const std::string &name) { return quoteIdentifier(objectName(name)); };
+    rules.table = [](const FromItem &item) {
+        return postgresqlQualifiedName(item.qualifiedName());
+    };
+    rules.column = [](const std::string &name) { return quotedPostgresqlName(name); };
     // The row's physical address, as text ("(0,1)"): what Oracle's ROWID is
     // used for (finding the row again) it does.
     rules.rowid = [](const std::string &source) { return source + ".ctid::text"; };
     rules.routineCall = [](const std::string &name, const std::string &arguments) {
-        return qualified(name, "__") + "(" + arguments + ")";
+        return postgresqlQualifiedName(name) + "(" + arguments + ")";
     };
     // A whole number written bare is an integer on PostgreSQL, where
     // 100000 * 100000 overflows: numeric, as every number is in Oracle.

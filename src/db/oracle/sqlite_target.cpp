@@ -13,57 +13,9 @@ namespace erpdb::oracle {
 
 namespace {
 
-std::string emitNvl(Emitter &em, const Expr &call)
+std::string emitSqliteDecode(Emitter &em, const Expr &call)
 {
-    std::string out = "COALESCE(";
-    for (std::size_t i = 0; i < call.args.size(); ++i)
-        out += (i ? ", " : "") + em.as(*call.args[i], call.type);
-    return out + ")";
-}
-
-std::string emitDecode(Emitter &em, const Expr &call)
-{
-    // DECODE matches NULL with NULL (SQLite's IS) and stops at the first
-    // match; search values take the first search value's type.
-    const Expr &subject = *call.args[0];
-    SqlType searchType = call.args[1]->type;
-    if (searchType == SqlType::Unknown || call.args[1]->kind == Expr::Kind::Null)
-        searchType = subject.type;
-    // Everything is compared in the type of the first search value.
-    SqlType common = searchType == SqlType::Unknown ? subject.type : searchType;
-    std::string subjectSql = em.as(subject, common);
-    std::size_t n = call.args.size();
-    bool hasDefault = (n - 1) % 2 == 1;
-    std::size_t pairsEnd = hasDefault ? n - 1 : n;
-    // DECODE(0, 0, col, 0) and the like are decided here, so that the column
-    // stays bare and SQLite can use its index.
-    if (isLiteral(subject)) {
-        bool folded = true;
-        for (std::size_t i = 1; i + 1 < pairsEnd; i += 2) {
-            if (!isLiteral(*call.args[i])) {
-                folded = false;
-                break;
-            }
-            std::optional<bool> match = literalsMatch(subject, *call.args[i], common);
-            if (!match) {
-                folded = false;
-                break;
-            }
-            if (*match)
-                return em.as(*call.args[i + 1], call.type);
-        }
-        if (folded)
-            return hasDefault ? em.as(*call.args[n - 1], call.type) : std::string("NULL");
-    }
-    std::string out = "CASE";
-    for (std::size_t i = 1; i + 1 < pairsEnd; i += 2) {
-        const Expr &search = *call.args[i];
-        std::string s = em.as(search, common);
-        out += " WHEN " + subjectSql + " IS " + s + " THEN " + em.as(*call.args[i + 1], call.type);
-    }
-    if (hasDefault)
-        out += " ELSE " + em.as(*call.args[n - 1], call.type);
-    return out + " END";
+    return emitDecode(em, call, " IS ");
 }
 
 std::string emitToChar(Emitter &em, const Expr &call)
@@ -131,9 +83,9 @@ TargetRules makeRules()
 {
     using Emit = std::pair<const char *, EmitFunction>;
     static const Emit emits[] = {
-        {"NVL", emitNvl},
-        {"COALESCE", emitNvl},
-        {"DECODE", emitDecode},
+        {"NVL", emitCoalesce},
+        {"COALESCE", emitCoalesce},
+        {"DECODE", emitSqliteDecode},
         {"UPPER",
          [](Emitter &em, const Expr &c) { return plainCall("ora_upper", em, c, {SqlType::Text}); }},
         {"LOWER",

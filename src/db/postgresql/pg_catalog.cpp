@@ -1,6 +1,6 @@
 #include "pg_catalog.h"
 
-#include "db/text_case.h"
+#include "db/oracle/postgresql_names.h"
 #include "pg_session.h"
 #include "pg_statement.h"
 
@@ -24,41 +24,7 @@ SqlType typeOf(const std::string &type)
     return SqlType::Unknown;
 }
 
-std::vector<std::string> split(const std::string &dotted)
-{
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    for (std::size_t dot = dotted.find('.'); dot != std::string::npos;
-         dot = dotted.find('.', start)) {
-        parts.push_back(dotted.substr(start, dot - start));
-        start = dot + 1;
-    }
-    parts.push_back(dotted.substr(start));
-    return parts;
-}
-
-std::string quoted(const std::string &name)
-{
-    std::string out = "\"";
-    for (char c : name) {
-        if (c == '"')
-            out += '"';
-        out += c;
-    }
-    return out + "\"";
-}
-
 } // namespace
-
-std::string postgresqlName(const std::string &oracle)
-{
-    return upperCase(oracle) == oracle ? lowerCase(oracle) : oracle;
-}
-
-std::string oracleName(const std::string &postgresql)
-{
-    return lowerCase(postgresql) == postgresql ? upperCase(postgresql) : postgresql;
-}
 
 PgCatalog::PgCatalog(Session &session) : m_session(session) {}
 
@@ -69,9 +35,7 @@ PgCatalog::columns(const std::string &qualifiedName) const
 {
     if (const auto it = m_tables.find(qualifiedName); it != m_tables.end())
         return it->second;
-    std::string relation;
-    for (const std::string &part : split(qualifiedName))
-        relation += (relation.empty() ? "" : ".") + quoted(postgresqlName(part));
+    const std::string relation = oracle::postgresqlQualifiedName(qualifiedName);
     if (!m_columns)
         m_columns = m_session.prepare(
             "SELECT a.attname::text, format_type(a.atttypid, NULL) FROM pg_catalog.pg_attribute a "
@@ -80,8 +44,8 @@ PgCatalog::columns(const std::string &qualifiedName) const
     m_columns->bind(1, Variant(relation));
     std::vector<oracle::ColumnInfo> found;
     while (m_columns->next())
-        found.push_back(
-            {oracleName(std::string(m_columns->text(0))), typeOf(std::string(m_columns->text(1)))});
+        found.push_back({oracle::oracleName(std::string(m_columns->text(0))),
+                         typeOf(std::string(m_columns->text(1)))});
     m_columns->reset();
     std::optional<std::vector<oracle::ColumnInfo>> result;
     if (!found.empty())
@@ -94,12 +58,11 @@ const RoutineSpec *PgCatalog::routine(const std::string &qualifiedName) const
 {
     if (const auto it = m_routines.find(qualifiedName); it != m_routines.end())
         return it->second.get();
-    const std::vector<std::string> parts = split(qualifiedName);
+    const std::vector<std::string> parts = oracle::splitDotted(qualifiedName);
     std::unique_ptr<RoutineSpec> spec;
     if (parts.size() >= 2) {
-        std::string function = postgresqlName(parts[1]);
-        for (std::size_t i = 2; i < parts.size(); ++i)
-            function += "__" + postgresqlName(parts[i]);
+        const std::string function =
+            oracle::postgresqlRoutineName({parts.begin() + 1, parts.end()});
         if (!m_routine)
             m_routine = m_session.prepare(
                 "SELECT min(p.pronargs - p.pronargdefaults)::integer, max(p.pronargs)::integer, "
@@ -108,7 +71,7 @@ const RoutineSpec *PgCatalog::routine(const std::string &qualifiedName) const
                 "FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace n "
                 "ON n.oid = p.pronamespace WHERE n.nspname = $1 AND p.proname = $2 "
                 "AND p.prokind = 'f' HAVING count(*) > 0");
-        m_routine->bind(1, Variant(postgresqlName(parts[0])));
+        m_routine->bind(1, Variant(oracle::postgresqlName(parts[0])));
         m_routine->bind(2, Variant(function));
         if (m_routine->next()) {
             spec = std::make_unique<RoutineSpec>();

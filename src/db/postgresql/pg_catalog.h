@@ -56,8 +56,4 @@ private:
     bool m_checked = false;
 };
 
-// An Oracle name as the PostgreSQL name of the ERP's objects, and back.
-std::string postgresqlName(const std::string &oracleName);
-std::string oracleName(const std::string &postgresqlName);
-
 } // namespace erpdb::postgresql

@@ -8,6 +8,7 @@
 #include "db/connection.h"
 #include "db/datetime.h"
 #include "db/ora_error.h"
+#include "db/oracle/postgresql_names.h"
 #include "db/text_case.h"
 #include "pg_catalog.h"
 #include "pg_session.h"
@@ -98,8 +99,8 @@ public:
     {
         // Oracle folds an unquoted user name to upper case, PostgreSQL to
         // lower case: the ERP's logins are lower-case roles.
-        m_client = postgresql::Session::open(target, postgresql::postgresqlName(login.user),
-                                             login.password);
+        m_client =
+            postgresql::Session::open(target, oracle::postgresqlName(login.user), login.password);
         m_client->executeScript(postgresql::builtinsSql);
         m_catalog = std::make_unique<PgCatalog>(*m_client);
         setBusyTimeout(login.busyTimeoutMs);
@@ -208,7 +209,7 @@ public:
     {
         // On PostgreSQL the ERP role is enabled by membership: the role's
         // password of the Oracle statement is not the server's to check.
-        m_client->execute("SET ROLE " + quoted(postgresql::postgresqlName(role)));
+        m_client->execute("SET ROLE " + oracle::quotedPostgresqlName(role));
         m_session.enabledRoles.insert(upperCase(role));
     }
 
@@ -226,17 +227,6 @@ private:
         std::unique_ptr<postgresql::Statement> statement;
         bool inUse = false;
     };
-
-    static std::string quoted(const std::string &name)
-    {
-        std::string out = "\"";
-        for (char c : name) {
-            if (c == '"')
-                out += '"';
-            out += c;
-        }
-        return out + "\"";
-    }
 
     // The layer's session settings that the server's functions read, sent
     // when they changed.
