@@ -117,7 +117,10 @@ Connection::translate(const std::string &oracleSql,
                       const std::map<std::string, SqlType> &parameterTypes)
 {
     // The engine's kind first: a translation is good for one target only.
-    std::string key(1, static_cast<char>('0' + static_cast<int>(m_engine->kind())));
+    // One allocation for the key: a hit costs little more than its look-up.
+    std::string key;
+    key.reserve(oracleSql.size() + 2 + 24 * parameterTypes.size());
+    key += static_cast<char>('0' + static_cast<int>(m_engine->kind()));
     key += oracleSql;
     key += '\0';
     for (const auto &[name, type] : parameterTypes) {
