@@ -220,18 +220,15 @@ bool Session::savepointInOpenTransaction(const std::string &name)
 
 void Session::rollbackToSavepoint(const std::string &name)
 {
-    char *quoted = PQescapeIdentifier(m_connection, name.data(), name.size());
-    if (!quoted || status() == PQTRANS_IDLE) {
-        if (quoted)
-            PQfreemem(quoted);
-        throw OraError(1086, "savepoint '" + name + "' never established in this session");
-    }
-    const std::string sql = std::string("ROLLBACK TO SAVEPOINT ") + quoted;
-    PQfreemem(quoted);
-    command(sql);
+    onEstablishedSavepoint("ROLLBACK TO SAVEPOINT ", name);
 }
 
 void Session::releaseSavepoint(const std::string &name)
+{
+    onEstablishedSavepoint("RELEASE SAVEPOINT ", name);
+}
+
+void Session::onEstablishedSavepoint(const char *command, const std::string &name)
 {
     char *quoted = PQescapeIdentifier(m_connection, name.data(), name.size());
     if (!quoted || status() == PQTRANS_IDLE) {
@@ -239,9 +236,9 @@ void Session::releaseSavepoint(const std::string &name)
             PQfreemem(quoted);
         throw OraError(1086, "savepoint '" + name + "' never established in this session");
     }
-    const std::string sql = std::string("RELEASE SAVEPOINT ") + quoted;
+    const std::string sql = command + std::string(quoted);
     PQfreemem(quoted);
-    command(sql);
+    this->command(sql);
 }
 
 bool Session::inTransaction() const

@@ -87,6 +87,9 @@ private:
     PGresult *query(const std::string &sql);
     // A simple command of ours (BEGIN, SAVEPOINT, CLOSE ...), unguarded.
     void command(const std::string &sql);
+    // `command` followed by the quoted savepoint name; ORA-01086 when no
+    // transaction is open (so the savepoint cannot exist).
+    void onEstablishedSavepoint(const char *command, const std::string &name);
     // A prepared DECLARE run with its values and the cursor's first FETCH,
     // with the transaction a cursor needs opened first (outside one) or under
     // the statement savepoint (inside one): one round trip (libpq's pipeline

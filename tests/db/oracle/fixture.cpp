@@ -1,5 +1,6 @@
 #include "fixture.h"
 
+#include "../postgresql/cluster_uri.h"
 #include "db/sqlite/sqlite_engine.h"
 #include "support/oracle_session.h"
 
@@ -109,19 +110,6 @@ std::string sqliteFixture()
     return path;
 }
 
-// The private cluster of the PostgreSQL tests (scripts/pg-cluster, started by
-// CTest): its administrator's URI, or nothing.
-std::string clusterAdminUri()
-{
-    const char *dir = std::getenv("ERPDB_TEST_PG_CLUSTER");
-    if (!dir)
-        return {};
-    std::ifstream file(std::string(dir) + "/uri");
-    std::string uri;
-    std::getline(file, uri);
-    return uri;
-}
-
 constexpr const char *postgresqlDatabase = "erpdb_conformance";
 
 // Runs PostgreSQL's own SQL on an engine connection, statement by
@@ -156,7 +144,7 @@ struct PostgresqlFixture {
 // has the demo's password.
 PostgresqlFixture postgresqlFixture()
 {
-    const std::string admin = clusterAdminUri();
+    const std::string admin = postgresql::test::adminUri();
     if (admin.empty())
         throw std::runtime_error("no PostgreSQL cluster (ERPDB_TEST_PG_CLUSTER)");
     const auto dbAt = admin.find("///postgres?");
@@ -204,7 +192,7 @@ void fillRows(const std::string &target);
 
 bool hasPostgresqlCluster()
 {
-    return !clusterAdminUri().empty();
+    return !postgresql::test::adminUri().empty();
 }
 
 std::string createConformanceFixture(EngineKind engine)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cluster_uri.h"
 #include "db/postgresql/pg_session.h"
 #include "db/postgresql/pg_statement.h"
 
@@ -12,20 +13,6 @@
 #include <unistd.h>
 
 namespace erpdb::postgresql::test {
-
-// The private cluster that CTest starts for these tests (scripts/pg-cluster):
-// its folder in ERPDB_TEST_PG_CLUSTER, its administrator's URI in the file
-// "uri" there. Empty when there is none.
-inline std::string adminUri()
-{
-    const char *dir = std::getenv("ERPDB_TEST_PG_CLUSTER");
-    if (!dir)
-        return {};
-    std::ifstream file(std::string(dir) + "/uri");
-    std::string uri;
-    std::getline(file, uri);
-    return uri;
-}
 
 // A name no other test process uses at the same time: CTest runs the cases
 // in parallel, all on one cluster.
