@@ -55,9 +55,18 @@ void Emitter::fail(int code, const std::string &text, std::size_t at) const
 
 std::string Emitter::column(const FromItem &item, const std::string &name)
 {
+    if (auto kept = keptColumn(item, name))
+        return *kept;
     const bool schemaObject = !item.view && !item.dual;
     return quoteIdentifier(item.emittedName) + "."
            + (schemaObject ? m_target.column(name) : quoteIdentifier(name));
+}
+
+std::string Emitter::rowid(const FromItem &item)
+{
+    if (auto kept = keptColumn(item, "ROWID"))
+        return *kept;
+    return m_target.rowid(quoteIdentifier(item.emittedName));
 }
 
 std::string Emitter::parameter(const std::string &name, SqlType type)
@@ -124,6 +133,8 @@ bool Emitter::grouped(const Expr &e, const SelectQuery &q, const std::set<std::s
         return true;
     if (groups.count(value(e)))
         return true;
+    if (e.kind == K::RowNum)
+        return false;
     if (e.kind == K::Column) {
         for (const auto &item : q.from)
             if (&item == e.binding.item)
@@ -172,6 +183,18 @@ void Emitter::checkGrouping(const SelectQuery &q)
 std::string Emitter::query(const SelectQuery &q, bool top)
 {
     checkGrouping(q);
+    std::vector<const Expr *> where;
+    std::string from = fromClause(q, where);
+    std::string limit = takeRowLimit(where);
+    for (std::size_t i = 0; i < where.size(); ++i)
+        from += (i ? " AND " : " WHERE ") + condition(*where[i]);
+    // ROWNUM counts rows before they are grouped, made distinct or sorted.
+    const std::size_t keptDepth = m_keptRows.size();
+    if (!limit.empty()
+        && (q.distinct || q.aggregate || !q.groupBy.empty() || q.having || !q.orderBy.empty())) {
+        from = keptRows(q, from, limit);
+        limit.clear();
+    }
     std::string out = q.distinct ? "SELECT DISTINCT " : "SELECT ";
     std::size_t column = 0;
     bool firstItem = true;
@@ -205,13 +228,7 @@ std::string Emitter::query(const SelectQuery &q, bool top)
         firstItem = false;
         ++column;
     }
-    std::vector<const Expr *> where;
-    out += " FROM " + fromClause(q, where);
-    if (!where.empty()) {
-        out += " WHERE ";
-        for (std::size_t i = 0; i < where.size(); ++i)
-            out += (i ? " AND " : "") + condition(*where[i]);
-    }
+    out += " FROM " + from;
     if (!q.groupBy.empty()) {
         out += " GROUP BY ";
         for (std::size_t i = 0; i < q.groupBy.size(); ++i)
@@ -232,11 +249,25 @@ std::string Emitter::query(const SelectQuery &q, bool top)
             out += nullsFirst ? " NULLS FIRST" : " NULLS LAST";
         }
     }
+    m_keptRows.resize(keptDepth);
+    m_endsInLimit = !limit.empty();
+    if (m_endsInLimit)
+        out += " LIMIT " + limit;
     return out;
 }
 
 TargetStatement Emitter::dml(const Statement &stmt)
 {
+    // Rows are numbered as a query reads them; a change has no such order.
+    auto refuseRowNum = [&](const Expr *e) {
+        if (const Expr *rownum = e ? findRowNum(*e) : nullptr)
+            fail(3001, "unimplemented feature: ROWNUM in INSERT, UPDATE or DELETE", rownum->offset);
+    };
+    refuseRowNum(stmt.where.get());
+    for (const auto &v : stmt.values)
+        refuseRowNum(v.get());
+    for (const auto &assignment : stmt.assignments)
+        refuseRowNum(assignment.second.get());
     TargetStatement out;
     m_parameters = &out.parameters;
     using K = Statement::Kind;

@@ -4,6 +4,7 @@
 #include "db/oracle/translator.h"
 #include "target.h"
 
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -38,15 +39,34 @@ private:
     std::string caseExpr(const Expr &e);
     std::string call(const Expr &e);
     std::string parameter(const std::string &name, SqlType type);
-    // A column of a FROM source, qualified by the name the source goes by.
+    // A column (or the ROWID) of a FROM source, qualified by the name the
+    // source goes by, or read from the rows a ROWNUM limit kept of it.
     std::string column(const FromItem &item, const std::string &name);
+    std::string rowid(const FromItem &item);
+    std::optional<std::string> keptColumn(const FromItem &item, const std::string &name) const;
+    // ROWNUM terms of a WHERE (emitter_rownum.cpp): takes them out of the
+    // block's filters and gives the row count they keep ("" when none).
+    std::string takeRowLimit(std::vector<const Expr *> &filters);
+    // The rows a ROWNUM limit keeps, as a source that the rest of the block
+    // (grouping, DISTINCT, ORDER BY) reads its columns from.
+    std::string keptRows(const SelectQuery &q, const std::string &fromWhere,
+                         const std::string &limit);
     bool grouped(const Expr &e, const SelectQuery &q, const std::set<std::string> &groups);
     void checkGrouping(const SelectQuery &q);
 
     std::string_view m_sql;
     const TargetRules &m_target;
     std::vector<std::string> *m_parameters = nullptr;
+    // Blocks whose sources are read from the rows their ROWNUM limit kept,
+    // innermost last.
+    std::vector<const SelectQuery *> m_keptRows;
+    // Whether the last query written ends in a LIMIT of its own.
+    bool m_endsInLimit = false;
 };
+
+// The first ROWNUM of e's own block in e, or null (a subquery's ROWNUM is its
+// own).
+const Expr *findRowNum(const Expr &e);
 
 // SQL text helpers.
 std::string quoteIdentifier(const std::string &name);

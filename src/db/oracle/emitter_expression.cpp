@@ -62,9 +62,12 @@ std::string Emitter::value(const Expr &e)
     case K::Parameter: return parameter(e.text, e.type);
     case K::SysDate: return m_target.sysdate;
     case K::User: return m_target.user;
+    // Numbered before grouping and sorting, as Oracle numbers them; a ROWNUM
+    // term of a WHERE is taken out of it by the query (rowLimit).
+    case K::RowNum: return "row_number() OVER ()";
     case K::Column:
         if (e.binding.rowid)
-            return m_target.rowid(quoteIdentifier(e.binding.item->emittedName));
+            return rowid(*e.binding.item);
         return column(*e.binding.item, e.binding.column);
     case K::Unary:
         return e.op == "-" ? "(-" + as(*e.args[0], SqlType::Number) + ")"
@@ -272,6 +275,8 @@ std::string Emitter::scalarSubquery(const Expr &e)
 {
     const SelectQuery &q = *e.query;
     std::string inner = query(q, false);
+    if (m_endsInLimit)
+        inner = "SELECT * FROM (" + inner + ") AS " + quoteIdentifier("KEPT_ROWS");
     if (q.aggregate && !q.having)
         return "(" + inner + ")"; // always exactly one row
     // More than one row is ORA-01427, as in Oracle; none gives NULL.

@@ -297,6 +297,8 @@ ExprPtr Parser::parseNamed()
             return makeNode(Expr::Kind::SysDate, at);
         if (names[0] == "USER" && !peek().isSymbol("("))
             return makeNode(Expr::Kind::User, at);
+        if (names[0] == "ROWNUM" && !peek().isSymbol("("))
+            return makeNode(Expr::Kind::RowNum, at);
     }
     if (peek().isSymbol("(")) {
         next();

@@ -227,6 +227,11 @@ TargetRules makeRules()
                     const std::string &escape) {
         return subject + " LIKE " + pattern + " ESCAPE " + (escape.empty() ? "''" : escape);
     };
+    // NULL is PostgreSQL's LIMIT without a limit.
+    rules.rowLimit = [](const char *op, const std::string &bound, const std::string &previous) {
+        return std::string("pg_temp.ora_rownum_limit('") + op + "', " + bound + ", "
+               + (previous.empty() ? "NULL" : previous) + ")";
+    };
     rules.singleRow = [](const std::string &query, const std::string &column) {
         return "(SELECT pg_temp.ora_single_row(COUNT(*), MIN(" + column + ")) FROM (" + query
                + " LIMIT 2) AS \"SINGLE_ROW\")";

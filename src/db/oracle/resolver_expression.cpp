@@ -153,6 +153,7 @@ void Resolver::resolveExpr(Expr &e, const Scope &scope, bool outerMarks)
     case K::Null: e.type = SqlType::Unknown; return;
     case K::SysDate: e.type = SqlType::Date; return;
     case K::User: e.type = SqlType::Text; return;
+    case K::RowNum: e.type = SqlType::Number; return;
     case K::Parameter: {
         auto it = m_parameterTypes.find(e.text);
         e.type = it == m_parameterTypes.end() ? SqlType::Unknown : it->second;

@@ -199,6 +199,11 @@ TargetRules makeRules()
                     const std::string &escape) {
         return "ora_like(" + subject + ", " + pattern + (escape.empty() ? "" : ", " + escape) + ")";
     };
+    // -1 is SQLite's LIMIT without a limit.
+    rules.rowLimit = [](const char *op, const std::string &bound, const std::string &previous) {
+        return std::string("ora_rownum_limit('") + op + "', " + bound + ", "
+               + (previous.empty() ? "-1" : previous) + ")";
+    };
     rules.singleRow = [](const std::string &query, const std::string &column) {
         return "(SELECT ora_single_row(COUNT(*), MIN(" + column + ")) FROM (" + query
                + " LIMIT 2))";

@@ -65,6 +65,11 @@ struct TargetRules {
     std::string (*like)(const std::string &subject, const std::string &pattern,
                         const std::string &escape);
 
+    // The row count a ROWNUM term keeps ("ROWNUM op bound"), no more than
+    // `previous` (another term's count, "" when none): an expression a LIMIT
+    // takes.
+    std::string (*rowLimit)(const char *op, const std::string &bound, const std::string &previous);
+
     // A scalar subquery that may give several rows: ORA-01427 for more than
     // one, NULL for none. column is the quoted name of its only column.
     std::string (*singleRow)(const std::string &query, const std::string &column);

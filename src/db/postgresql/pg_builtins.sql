@@ -410,3 +410,22 @@ $$;
 -- not for the first tenth of it, which picks slow nested loops for a
 -- report's month.
 SET cursor_tuple_fraction = 1.0;
+
+-- How many rows a ROWNUM term ("ROWNUM op bound") keeps: the numbers 1, 2,
+-- ... pass it until the first that does not; NULL is every row. No more
+-- than previous (another term's count; NULL: no limit yet).
+CREATE FUNCTION pg_temp.ora_rownum_limit(op text, bound numeric, previous bigint) RETURNS bigint
+LANGUAGE sql IMMUTABLE AS $$
+    SELECT CASE WHEN kept IS NULL THEN previous ELSE least(kept, coalesce(previous, kept)) END
+    FROM (SELECT CASE
+        WHEN bound IS NULL THEN 0
+        WHEN op = '<=' THEN CASE WHEN bound >= 1 THEN floor(least(bound, 9e18))::bigint ELSE 0 END
+        WHEN op = '<' THEN CASE WHEN bound > 1 THEN ceil(least(bound, 9e18))::bigint - 1 ELSE 0 END
+        WHEN op = '=' THEN CASE WHEN bound = 1 THEN 1 ELSE 0 END
+        WHEN op = '<>' THEN CASE WHEN bound = 1 THEN 0
+                                 WHEN bound > 1 AND bound = floor(bound) AND bound <= 9e18
+                                 THEN bound::bigint - 1 END
+        WHEN op = '>=' THEN CASE WHEN bound <= 1 THEN NULL ELSE 0 END
+        WHEN op = '>' THEN CASE WHEN bound < 1 THEN NULL ELSE 0 END
+    END AS kept) AS term
+$$;

@@ -8,7 +8,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -366,6 +368,41 @@ void singleRow(sqlite3_context *ctx, int, sqlite3_value **argv)
     sqlite3_result_value(ctx, argv[1]);
 }
 
+// How many rows a ROWNUM term keeps: the numbers 1, 2, ... pass it until
+// the first that does not (emitter_rownum.cpp); -1 is every row. No more
+// than previous (-1: no limit yet).
+std::int64_t rowsKept(const std::string &op, std::optional<double> bound)
+{
+    constexpr std::int64_t all = -1;
+    constexpr double most = 9e18;
+    if (!bound || std::isnan(*bound))
+        return 0; // ROWNUM compared with NULL passes nothing
+    const double b = *bound;
+    auto whole = [&](double v) { return static_cast<std::int64_t>(std::min(v, most)); };
+    if (op == "<=")
+        return b >= 1 ? whole(std::floor(b)) : 0;
+    if (op == "<")
+        return b > 1 ? whole(std::ceil(b) - 1) : 0;
+    if (op == "=")
+        return b == 1 ? 1 : 0;
+    if (op == "<>")
+        return b == 1 ? 0 : b > 1 && b == std::floor(b) && b <= most ? whole(b - 1) : all;
+    if (op == ">=")
+        return b <= 1 ? all : 0;
+    if (op == ">")
+        return b < 1 ? all : 0;
+    throw OraError(600, "internal error: ROWNUM operator " + op);
+}
+
+void rownumLimit(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    const auto op = textOf(argv[0]).value_or("");
+    const std::int64_t kept = rowsKept(op, numberOf(argv[1]));
+    const std::int64_t previous = sqlite3_value_int64(argv[2]);
+    const std::int64_t limit = kept < 0 ? previous : previous < 0 ? kept : std::min(kept, previous);
+    sqlite3_result_int64(ctx, limit);
+}
+
 struct Builtin {
     const char *name;
     int minArgs;
@@ -408,6 +445,7 @@ const Builtin builtins[] = {
     {"ora_replace", 2, 3, guarded<replace>, true},
     {"ora_like", 2, 3, guarded<like>, true},
     {"ora_single_row", 2, 2, guarded<singleRow>, false},
+    {"ora_rownum_limit", 3, 3, guarded<rownumLimit>, true},
 };
 
 } // namespace

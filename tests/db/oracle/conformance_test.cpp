@@ -473,7 +473,63 @@ const Case cases[] = {
      "",
      {{"COD", Param::string("101")}}},
 
+    // ROWNUM: a row is numbered as it passes its block's WHERE, before
+    // grouping and sorting; a term that refuses one number refuses every
+    // later row.
+    {"RownumKeepsRowsUntilTheFirstItRefuses",
+     "SELECT (SELECT COUNT(*) FROM T.PESOS WHERE ROWNUM <= 10),"
+     " (SELECT COUNT(*) FROM T.PESOS WHERE ROWNUM < 2.5),"
+     " (SELECT COUNT(*) FROM T.PESOS WHERE ROWNUM = 1),"
+     " (SELECT COUNT(*) FROM T.PESOS WHERE ROWNUM = 2),"
+     " (SELECT COUNT(*) FROM T.PESOS WHERE ROWNUM > 1),"
+     " (SELECT COUNT(*) FROM T.PESOS WHERE ROWNUM > 0.5),"
+     " (SELECT COUNT(*) FROM T.PESOS WHERE ROWNUM >= 1),"
+     " (SELECT COUNT(*) FROM T.PESOS WHERE ROWNUM <> 4),"
+     " (SELECT COUNT(*) FROM T.PESOS WHERE ROWNUM <> 2.5),"
+     " (SELECT COUNT(*) FROM T.PESOS WHERE 3 >= ROWNUM),"
+     " (SELECT COUNT(*) FROM T.PESOS WHERE ROWNUM BETWEEN 1 AND 3),"
+     " (SELECT COUNT(*) FROM T.PESOS WHERE ROWNUM BETWEEN 2 AND 3),"
+     " (SELECT COUNT(*) FROM T.PESOS WHERE ROWNUM <= 0),"
+     " (SELECT COUNT(*) FROM T.PESOS WHERE ROWNUM <= '4' AND ROWNUM < 6),"
+     " (SELECT COUNT(*) FROM T.PESOS WHERE ROWNUM <= :N) FROM DUAL",
+     {"10|2|1|0|0|1000|1000|3|1000|3|3|0|0|4|0"},
+     "",
+     {{"N", Param::null()}}},
+    {"RownumCountsAfterTheOtherTerms",
+     "SELECT COUNT(*), SUM(ID) FROM T.TEXTO WHERE ID > 1 AND ROWNUM <= 5",
+     {"2|5"}},
+    {"RownumTopOfAnOrderedView",
+     "SELECT ID FROM (SELECT ID FROM T.TEXTO ORDER BY ID DESC) WHERE ROWNUM <= :N",
+     {"3", "2"},
+     "",
+     {{"N", Param::number("2")}}},
+    {"RownumPageOfAnOrderedView",
+     "SELECT ID, RN FROM (SELECT A.*, ROWNUM RN FROM (SELECT ID FROM T.TEXTO ORDER BY ID) A"
+     " WHERE ROWNUM <= 2) WHERE RN >= 2",
+     {"2|2"}},
+    {"RownumNumbersBeforeTheSort",
+     "SELECT ROWNUM, ID FROM (SELECT ID FROM T.TEXTO ORDER BY ID DESC) ORDER BY ID",
+     {"3|1", "2|2", "1|3"}},
+    {"RownumLimitBeforeTheSort",
+     "SELECT ID FROM T.TEXTO WHERE ROWNUM <= 3 ORDER BY ID DESC",
+     {"3", "2", "1"}},
+    {"RownumInScalarSubquery",
+     "SELECT (SELECT S FROM T.TEXTO WHERE ID >= 3 AND ROWNUM = 1) FROM DUAL",
+     {"CX-0001-ABC"}},
+    {"RownumNotAGroupExpression",
+     "SELECT ROWNUM, COUNT(*) FROM T.TEXTO GROUP BY ID",
+     {},
+     "ORA-00979"},
+
     // Unsupported constructs
+    {"UnsupportedRownumUnderOr",
+     "SELECT ID FROM T.TEXTO WHERE ROWNUM <= 2 OR ID = 3",
+     {},
+     "ORA-03001: unimplemented feature: ROWNUM in this condition at line 1, column 30"},
+    {"UnsupportedRownumInDelete",
+     "DELETE FROM T.TEXTO WHERE ROWNUM <= 2",
+     {},
+     "ORA-03001: unimplemented feature: ROWNUM in INSERT, UPDATE or DELETE"},
     {"UnsupportedSetOperator",
      "SELECT 1 FROM DUAL\nUNION SELECT 2 FROM DUAL",
      {},

@@ -60,6 +60,7 @@ struct Expr {
         Subquery,  // scalar subquery: query
         SysDate,
         User,
+        RowNum, // the row's number as it passes its block's WHERE
     };
 
     Kind kind;
