@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 
 namespace erpdb::oracle {
 
@@ -182,6 +183,11 @@ void Emitter::checkGrouping(const SelectQuery &q)
 
 std::string Emitter::query(const SelectQuery &q, bool top)
 {
+    // Sequences only in the select list of a block that neither groups nor
+    // sorts, and of no subquery.
+    const bool outerAllows = std::exchange(m_sequencesAllowed, false);
+    const bool sequences =
+        outerAllows && !q.distinct && !q.aggregate && q.groupBy.empty() && q.orderBy.empty();
     checkGrouping(q);
     std::vector<const Expr *> where;
     std::string from = fromClause(q, where);
@@ -218,7 +224,9 @@ std::string Emitter::query(const SelectQuery &q, bool top)
             }
             continue;
         }
+        m_sequencesAllowed = sequences;
         std::string v = value(e);
+        m_sequencesAllowed = false;
         // Computed numbers are rounded to what NUMBER would hold, so that no
         // binary noise reaches the caller.
         if (top && e.type == SqlType::Number
@@ -250,6 +258,7 @@ std::string Emitter::query(const SelectQuery &q, bool top)
         }
     }
     m_keptRows.resize(keptDepth);
+    m_sequencesAllowed = outerAllows;
     m_endsInLimit = !limit.empty();
     if (m_endsInLimit)
         out += " LIMIT " + limit;
@@ -270,9 +279,17 @@ TargetStatement Emitter::dml(const Statement &stmt)
         refuseRowNum(assignment.second.get());
     TargetStatement out;
     m_parameters = &out.parameters;
+    m_drawnSequences.clear();
+    // Where a statement may name a sequence (a select list, VALUES, SET).
+    auto allowingSequences = [&](auto write) {
+        m_sequencesAllowed = true;
+        auto written = write();
+        m_sequencesAllowed = false;
+        return written;
+    };
     using K = Statement::Kind;
     switch (stmt.kind) {
-    case K::Select: out.sql = query(*stmt.select, true); break;
+    case K::Select: out.sql = allowingSequences([&] { return query(*stmt.select, true); }); break;
     case K::Insert: {
         const FromItem &t = stmt.target;
         out.sql = "INSERT INTO " + m_target.table(t);
@@ -291,11 +308,12 @@ TargetStatement Emitter::dml(const Statement &stmt)
                 types.push_back(c.type);
         }
         if (stmt.select) {
-            out.sql += " " + query(*stmt.select, false);
+            out.sql += " " + allowingSequences([&] { return query(*stmt.select, false); });
         } else {
             out.sql += " VALUES (";
             for (std::size_t i = 0; i < stmt.values.size(); ++i)
-                out.sql += (i ? ", " : "") + as(*stmt.values[i], types[i]);
+                out.sql += (i ? ", " : "")
+                           + allowingSequences([&] { return as(*stmt.values[i], types[i]); });
             out.sql += ")";
         }
         break;
@@ -309,7 +327,8 @@ TargetStatement Emitter::dml(const Statement &stmt)
             for (const auto &c : t.columns)
                 if (c.name == column)
                     type = c.type;
-            out.sql += (i ? ", " : "") + m_target.column(column) + " = " + as(*expr, type);
+            out.sql += (i ? ", " : "") + m_target.column(column) + " = "
+                       + allowingSequences([&] { return as(*expr, type); });
         }
         if (stmt.where)
             out.sql += " WHERE " + condition(*stmt.where);

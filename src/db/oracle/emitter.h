@@ -36,6 +36,7 @@ private:
     std::string arithmetic(const Expr &e);
     std::string compare(const Expr &l, const std::string &op, const Expr &r);
     std::string scalarSubquery(const Expr &e);
+    std::string sequenceValue(const Expr &e);
     std::string caseExpr(const Expr &e);
     std::string call(const Expr &e);
     std::string parameter(const std::string &name, SqlType type);
@@ -62,6 +63,10 @@ private:
     std::vector<const SelectQuery *> m_keptRows;
     // Whether the last query written ends in a LIMIT of its own.
     bool m_endsInLimit = false;
+    // Where a sequence may be named (a top select list, VALUES, SET) and
+    // the sequences whose NEXTVAL the statement has drawn.
+    bool m_sequencesAllowed = false;
+    std::set<std::string> m_drawnSequences;
 };
 
 // The first ROWNUM of e's own block in e, or null (a subquery's ROWNUM is its

@@ -65,6 +65,7 @@ std::string Emitter::value(const Expr &e)
     // Numbered before grouping and sorting, as Oracle numbers them; a ROWNUM
     // term of a WHERE is taken out of it by the query (rowLimit).
     case K::RowNum: return "row_number() OVER ()";
+    case K::Sequence: return sequenceValue(e);
     case K::Column:
         if (e.binding.rowid)
             return rowid(*e.binding.item);
@@ -269,6 +270,16 @@ std::string Emitter::call(const Expr &e)
         out += ")";
     }
     return out;
+}
+
+// A row takes one number of a sequence however often it names NEXTVAL: the
+// statement's first NEXTVAL draws it, the others read it back.
+std::string Emitter::sequenceValue(const Expr &e)
+{
+    if (!m_sequencesAllowed)
+        fail(2287, "sequence number not allowed here", e.offset);
+    const bool draw = e.op == "NEXTVAL" && m_drawnSequences.insert(e.text).second;
+    return m_target.sequenceValue(e.text, draw);
 }
 
 std::string Emitter::scalarSubquery(const Expr &e)

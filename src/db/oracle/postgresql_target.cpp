@@ -227,6 +227,11 @@ TargetRules makeRules()
                     const std::string &escape) {
         return subject + " LIKE " + pattern + " ESCAPE " + (escape.empty() ? "''" : escape);
     };
+    rules.sequenceValue = [](const std::string &name, bool next) {
+        const std::string sequence = quoteText(postgresqlQualifiedName(name));
+        return next ? "nextval(" + sequence + ")"
+                    : "pg_temp.ora_currval(" + sequence + ", " + quoteText(name) + ")";
+    };
     // NULL is PostgreSQL's LIMIT without a limit.
     rules.rowLimit = [](const char *op, const std::string &bound, const std::string &previous) {
         return std::string("pg_temp.ora_rownum_limit('") + op + "', " + bound + ", "

@@ -87,6 +87,18 @@ void Resolver::resolveColumn(Expr &e, const Scope &scope)
             if (bindColumn(e, *s))
                 return;
     }
+    const std::string &last = e.names.back();
+    if (e.names.size() >= 2 && e.names.size() <= 3 && !e.outerJoin
+        && (last == "NEXTVAL" || last == "CURRVAL")) {
+        const std::vector<std::string> sequence(e.names.begin(), e.names.end() - 1);
+        if (!m_catalog.sequence(joinNames(sequence)))
+            fail(2289, "sequence does not exist", e.offset);
+        e.kind = Expr::Kind::Sequence;
+        e.text = joinNames(sequence);
+        e.op = last;
+        e.type = SqlType::Number;
+        return;
+    }
     if (e.names.size() >= 2 && !e.outerJoin) {
         // A package function called without parentheses.
         if (m_catalog.routine(joinNames(e.names))) {

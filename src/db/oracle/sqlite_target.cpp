@@ -3,6 +3,7 @@
 // (ora_*, and the server routines under sqliteRoutineName()).
 #include "sqlite_target.h"
 
+#include "db/ora_error.h"
 #include "emitter.h"
 #include "functions.h"
 #include "target.h"
@@ -198,6 +199,10 @@ TargetRules makeRules()
     rules.like = [](const std::string &subject, const std::string &pattern,
                     const std::string &escape) {
         return "ora_like(" + subject + ", " + pattern + (escape.empty() ? "" : ", " + escape) + ")";
+    };
+    // The embedded file has no sequences: the resolver never gets here.
+    rules.sequenceValue = [](const std::string &, bool) -> std::string {
+        throw OraError(2289, "sequence does not exist");
     };
     // -1 is SQLite's LIMIT without a limit.
     rules.rowLimit = [](const char *op, const std::string &bound, const std::string &previous) {

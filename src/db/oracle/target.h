@@ -65,6 +65,9 @@ struct TargetRules {
     std::string (*like)(const std::string &subject, const std::string &pattern,
                         const std::string &escape);
 
+    // SEQUENCE.NEXTVAL (next) or CURRVAL of a sequence the catalog knows.
+    std::string (*sequenceValue)(const std::string &qualifiedName, bool next);
+
     // The row count a ROWNUM term keeps ("ROWNUM op bound"), no more than
     // `previous` (another term's count, "" when none): an expression a LIMIT
     // takes.

@@ -30,6 +30,13 @@ public:
     columns(const std::string &qualifiedName) const = 0;
     // The routine of that qualified upper-case name, or nullptr.
     virtual const RoutineSpec *routine(const std::string &qualifiedName) const = 0;
+    // Whether a sequence of that qualified upper-case name exists (an engine
+    // without sequences has none).
+    virtual bool sequence(const std::string &qualifiedName) const
+    {
+        static_cast<void>(qualifiedName);
+        return false;
+    }
 };
 
 // One statement in the target's SQL. Parameters are numbered in it from 1

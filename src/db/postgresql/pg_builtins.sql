@@ -429,3 +429,15 @@ LANGUAGE sql IMMUTABLE AS $$
         WHEN op = '>' THEN CASE WHEN bound < 1 THEN NULL ELSE 0 END
     END AS kept) AS term
 $$;
+
+-- CURRVAL of a sequence (its regclass text, and its Oracle name for the
+-- error): Oracle's error before the session's first NEXTVAL of it.
+CREATE FUNCTION pg_temp.ora_currval(sequence text, oracle_name text) RETURNS bigint
+LANGUAGE plpgsql VOLATILE AS $$
+BEGIN
+    RETURN currval(sequence::regclass);
+EXCEPTION WHEN object_not_in_prerequisite_state THEN
+    RAISE EXCEPTION USING MESSAGE = 'ORA-08002: sequence ' || oracle_name
+                                    || '.CURRVAL is not yet defined in this session';
+END
+$$;

@@ -90,6 +90,20 @@ const RoutineSpec *PgCatalog::routine(const std::string &qualifiedName) const
     return result;
 }
 
+bool PgCatalog::sequence(const std::string &qualifiedName) const
+{
+    if (const auto it = m_sequences.find(qualifiedName); it != m_sequences.end())
+        return it->second;
+    if (!m_sequence)
+        m_sequence = m_session.prepare("SELECT 1 FROM pg_catalog.pg_class "
+                                       "WHERE oid = to_regclass($1) AND relkind = 'S'");
+    m_sequence->bind(1, Variant(oracle::postgresqlQualifiedName(qualifiedName)));
+    const bool found = m_sequence->next();
+    m_sequence->reset();
+    m_sequences.emplace(qualifiedName, found);
+    return found;
+}
+
 std::string PgCatalog::digest() const
 {
     if (!m_digest)
@@ -97,7 +111,7 @@ std::string PgCatalog::digest() const
             "WITH ns AS (SELECT oid FROM pg_catalog.pg_namespace WHERE nspname NOT IN "
             "('pg_catalog', 'information_schema') AND nspname NOT LIKE 'pg\\_t%') "
             "SELECT (SELECT count(*) || '/' || coalesce(sum(c.xmin::text::bigint), 0) "
-            "FROM pg_catalog.pg_class c WHERE c.relkind IN ('r', 'v', 'm', 'p', 'f') "
+            "FROM pg_catalog.pg_class c WHERE c.relkind IN ('r', 'v', 'm', 'p', 'f', 'S') "
             "AND c.relnamespace IN (SELECT oid FROM ns)) || '/' || "
             "(SELECT count(*) || '/' || coalesce(sum(p.xmin::text::bigint), 0) "
             "FROM pg_catalog.pg_proc p WHERE p.pronamespace IN (SELECT oid FROM ns))");
@@ -117,6 +131,7 @@ bool PgCatalog::refresh()
     m_digestValue = now;
     m_tables.clear();
     m_routines.clear();
+    m_sequences.clear();
     return true;
 }
 

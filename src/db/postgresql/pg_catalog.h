@@ -38,6 +38,7 @@ public:
     std::optional<std::vector<oracle::ColumnInfo>>
     columns(const std::string &qualifiedName) const override;
     const RoutineSpec *routine(const std::string &qualifiedName) const override;
+    bool sequence(const std::string &qualifiedName) const override;
 
     // True when the server's catalog changed since the last call (or this is
     // the first): what was read is forgotten.
@@ -50,6 +51,8 @@ private:
     mutable std::unique_ptr<Statement> m_columns;
     mutable std::unique_ptr<Statement> m_routine;
     mutable std::unique_ptr<Statement> m_digest;
+    mutable std::unique_ptr<Statement> m_sequence;
+    mutable std::map<std::string, bool> m_sequences;
     mutable std::map<std::string, std::optional<std::vector<oracle::ColumnInfo>>> m_tables;
     mutable std::map<std::string, std::unique_ptr<RoutineSpec>> m_routines;
     std::string m_digestValue;

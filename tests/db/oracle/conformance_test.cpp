@@ -39,6 +39,8 @@ const Param d1 = Param::date("2025-03-01 00:00:00");
 const Param d2 = Param::date("2025-03-02 00:00:00");
 const Param d3 = Param::date("2025-03-03 00:00:00");
 
+const char *const noSequences = "the embedded file has no sequences";
+
 const Case cases[] = {
     // NULL and the empty string
     {"EmptyLiteralIsNull",
@@ -520,6 +522,42 @@ const Case cases[] = {
      "SELECT ROWNUM, COUNT(*) FROM T.TEXTO GROUP BY ID",
      {},
      "ORA-00979"},
+
+    // Sequences: a row draws one number however often it names NEXTVAL.
+    // The embedded file has none.
+    {"SequenceCurrentBeforeNextInTheSession",
+     "SELECT T.SEQ_TESTE.CURRVAL FROM DUAL",
+     {},
+     "ORA-08002: sequence T.SEQ_TESTE.CURRVAL is not yet defined in this session",
+     {},
+     nullptr,
+     {{EngineKind::Sqlite, noSequences, {}, "ORA-02289: sequence does not exist"}}},
+    {"SequenceNextOncePerRow",
+     "SELECT T.SEQ_TESTE.NEXTVAL - T.SEQ_TESTE.NEXTVAL, T.SEQ_TESTE.CURRVAL - T.SEQ_TESTE.NEXTVAL,"
+     " CASE WHEN T.SEQ_TESTE.NEXTVAL > 0 THEN 'sim' END FROM DUAL",
+     {"0|0|sim"},
+     "",
+     {},
+     nullptr,
+     {{EngineKind::Sqlite, noSequences, {}, "ORA-02289: sequence does not exist"}}},
+    {"SequenceNotInWhere",
+     "SELECT 1 FROM DUAL WHERE T.SEQ_TESTE.NEXTVAL > 0",
+     {},
+     "ORA-02287: sequence number not allowed here",
+     {},
+     nullptr,
+     {{EngineKind::Sqlite, noSequences, {}, "ORA-02289: sequence does not exist"}}},
+    {"SequenceNotInSortedSelect",
+     "SELECT T.SEQ_TESTE.NEXTVAL FROM T.TEXTO ORDER BY ID",
+     {},
+     "ORA-02287: sequence number not allowed here",
+     {},
+     nullptr,
+     {{EngineKind::Sqlite, noSequences, {}, "ORA-02289: sequence does not exist"}}},
+    {"SequenceUnknown",
+     "SELECT T.NADA.NEXTVAL FROM DUAL",
+     {},
+     "ORA-02289: sequence does not exist"},
 
     // Unsupported constructs
     {"UnsupportedRownumUnderOr",

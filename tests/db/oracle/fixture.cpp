@@ -51,6 +51,7 @@ CREATE TABLE t.texto (id numeric, s varchar(20), "Descrição_Agente" varchar(20
     descrição_agente varchar(20));
 CREATE TABLE t.pesos (v numeric);
 CREATE TABLE t.datas (id numeric, d timestamp(0), s varchar(20));
+CREATE SEQUENCE t.seq_teste;
 )SQL";
 
 // The same for every engine.

@@ -60,7 +60,8 @@ struct Expr {
         Subquery,  // scalar subquery: query
         SysDate,
         User,
-        RowNum, // the row's number as it passes its block's WHERE
+        RowNum,   // the row's number as it passes its block's WHERE
+        Sequence, // SEQUENCE.NEXTVAL / CURRVAL: text = sequence, op = which
     };
 
     Kind kind;
