@@ -188,6 +188,7 @@ std::string Emitter::query(const SelectQuery &q, bool top)
     const bool outerAllows = std::exchange(m_sequencesAllowed, false);
     const bool sequences =
         outerAllows && !q.distinct && !q.aggregate && q.groupBy.empty() && q.orderBy.empty();
+    const SelectQuery *outerBlock = std::exchange(m_block, &q);
     checkGrouping(q);
     std::vector<const Expr *> where;
     std::string from = fromClause(q, where);
@@ -196,8 +197,7 @@ std::string Emitter::query(const SelectQuery &q, bool top)
         from += (i ? " AND " : " WHERE ") + condition(*where[i]);
     // ROWNUM counts rows before they are grouped, made distinct or sorted.
     const std::size_t keptDepth = m_keptRows.size();
-    if (!limit.empty()
-        && (q.distinct || q.aggregate || !q.groupBy.empty() || q.having || !q.orderBy.empty())) {
+    if (readsKeptRows(q, limit)) {
         from = keptRows(q, from, limit);
         limit.clear();
     }
@@ -258,6 +258,7 @@ std::string Emitter::query(const SelectQuery &q, bool top)
         }
     }
     m_keptRows.resize(keptDepth);
+    m_block = outerBlock;
     m_sequencesAllowed = outerAllows;
     m_endsInLimit = !limit.empty();
     if (m_endsInLimit)

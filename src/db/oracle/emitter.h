@@ -25,6 +25,8 @@ public:
     std::string value(const Expr &e);
     std::string as(const Expr &e, SqlType type);
     std::string condition(const Expr &e);
+    // " OVER (...)" of an analytic call, "" without one.
+    std::string overClause(const Expr &call);
     std::string query(const SelectQuery &q, bool top);
     [[noreturn]] void fail(int code, const std::string &text, std::size_t at) const;
 
@@ -50,8 +52,11 @@ private:
     std::string takeRowLimit(std::vector<const Expr *> &filters);
     // The rows a ROWNUM limit keeps, as a source that the rest of the block
     // (grouping, DISTINCT, ORDER BY) reads its columns from.
+    bool readsKeptRows(const SelectQuery &q, const std::string &limit) const;
     std::string keptRows(const SelectQuery &q, const std::string &fromWhere,
                          const std::string &limit);
+    // ROWNUM in the block being written.
+    std::string rowNumber() const;
     bool grouped(const Expr &e, const SelectQuery &q, const std::set<std::string> &groups);
     void checkGrouping(const SelectQuery &q);
 
@@ -61,6 +66,8 @@ private:
     // Blocks whose sources are read from the rows their ROWNUM limit kept,
     // innermost last.
     std::vector<const SelectQuery *> m_keptRows;
+    // The block being written.
+    const SelectQuery *m_block = nullptr;
     // Whether the last query written ends in a LIMIT of its own.
     bool m_endsInLimit = false;
     // Where a sequence may be named (a top select list, VALUES, SET) and

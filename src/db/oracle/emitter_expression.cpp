@@ -62,9 +62,7 @@ std::string Emitter::value(const Expr &e)
     case K::Parameter: return parameter(e.text, e.type);
     case K::SysDate: return m_target.sysdate;
     case K::User: return m_target.user;
-    // Numbered before grouping and sorting, as Oracle numbers them; a ROWNUM
-    // term of a WHERE is taken out of it by the query (rowLimit).
-    case K::RowNum: return "row_number() OVER ()";
+    case K::RowNum: return rowNumber();
     case K::Sequence: return sequenceValue(e);
     case K::Column:
         if (e.binding.rowid)
@@ -252,6 +250,16 @@ std::string Emitter::call(const Expr &e)
         return m_target.routineCall(e.routine->name, arguments);
     }
     std::string out = m_target.functions[functionIndex(*e.function)](*this, e);
+    // An aggregate's emit places its window itself, inside any conversion
+    // around the aggregate.
+    if (e.function->kind == FunctionRule::Kind::Analytic)
+        out += overClause(e);
+    return out;
+}
+
+std::string Emitter::overClause(const Expr &e)
+{
+    std::string out;
     if (e.over) {
         out += " OVER (";
         if (!e.over->partitionBy.empty()) {

@@ -1,10 +1,10 @@
-// ROWNUM in a WHERE. Oracle numbers a row as it passes its block's WHERE: a
-// candidate gets the number after the last row kept, so once a ROWNUM term
-// fails it fails for every later row. A ROWNUM term thus keeps the first K
-// rows that pass the other terms, K being the first number it refuses less
-// one: a row count, written as a LIMIT. The rows are counted before
-// grouping, DISTINCT and ORDER BY, so a block with those reads its sources
-// from the kept rows.
+// ROWNUM. Oracle numbers a row as it passes its block's WHERE: a candidate
+// gets the number after the last row kept, so once a ROWNUM term of the
+// WHERE fails it fails for every later row. Such a term thus keeps the
+// first K rows that pass the other terms, K being the first number it
+// refuses less one: a row count, written as a LIMIT. The rows are counted
+// before grouping, DISTINCT and ORDER BY, so a block with those reads its
+// sources from the kept rows, numbered there when the block names ROWNUM.
 #include "emitter.h"
 
 #include "functions.h"
@@ -76,6 +76,44 @@ bool namesRowid(const SelectQuery &q, const FromItem &item)
     return in(q.where) || in(q.having);
 }
 
+// ROWNUM as an argument of an aggregate or analytic function, where a
+// window function cannot go.
+bool rowNumInCall(const Expr &e, bool inCall)
+{
+    if (e.kind == K::RowNum)
+        return inCall;
+    inCall =
+        inCall || e.over
+        || (e.kind == K::Function && e.function && e.function->kind != FunctionRule::Kind::Scalar);
+    for (const auto &a : e.args)
+        if (a && rowNumInCall(*a, inCall))
+            return true;
+    if (e.over) {
+        for (const auto &p : e.over->partitionBy)
+            if (rowNumInCall(*p, true))
+                return true;
+        for (const auto &o : e.over->orderBy)
+            if (rowNumInCall(*o, true))
+                return true;
+    }
+    return false;
+}
+
+// The parts of a block after its WHERE.
+template <typename Visit> bool anyAfterWhere(const SelectQuery &q, Visit visit)
+{
+    for (const auto &i : q.items)
+        if (visit(*i.expr))
+            return true;
+    for (const auto &g : q.groupBy)
+        if (visit(*g))
+            return true;
+    for (const auto &o : q.orderBy)
+        if (visit(*o.expr))
+            return true;
+    return q.having && visit(*q.having);
+}
+
 const char *mirrored(const std::string &op)
 {
     if (op == "<")
@@ -142,21 +180,36 @@ std::string Emitter::takeRowLimit(std::vector<const Expr *> &filters)
     return limit;
 }
 
+bool Emitter::readsKeptRows(const SelectQuery &q, const std::string &limit) const
+{
+    const bool groupsOrSorts =
+        q.distinct || q.aggregate || !q.groupBy.empty() || q.having || !q.orderBy.empty();
+    const bool numbers = anyAfterWhere(q, [](const Expr &e) { return findRowNum(e) != nullptr; });
+    return (groupsOrSorts && (!limit.empty() || numbers))
+           || anyAfterWhere(q, [](const Expr &e) { return rowNumInCall(e, false); });
+}
+
+std::string Emitter::rowNumber() const
+{
+    if (!m_keptRows.empty() && m_keptRows.back() == m_block)
+        return rowDepthName(m_keptRows.size()) + "." + quoteIdentifier("ROWNUM");
+    return "row_number() OVER ()";
+}
+
 std::string Emitter::keptRows(const SelectQuery &q, const std::string &fromWhere,
                               const std::string &limit)
 {
-    std::string select;
+    std::string select = "row_number() OVER () AS " + quoteIdentifier("ROWNUM");
     for (std::size_t i = 0; i < q.from.size(); ++i) {
         const FromItem &source = q.from[i];
         for (const auto &c : source.columns)
-            select += (select.empty() ? "" : ", ") + column(source, c.name) + " AS "
-                      + keptColumnName(i, c.name);
+            select += ", " + column(source, c.name) + " AS " + keptColumnName(i, c.name);
         if (namesRowid(q, source))
             select += ", " + rowid(source) + " AS " + keptColumnName(i, "ROWID");
     }
     m_keptRows.push_back(&q);
-    return "(SELECT " + select + " FROM " + fromWhere + " LIMIT " + limit + ") AS "
-           + rowDepthName(m_keptRows.size());
+    return "(SELECT " + select + " FROM " + fromWhere + (limit.empty() ? "" : " LIMIT " + limit)
+           + ") AS " + rowDepthName(m_keptRows.size());
 }
 
 std::optional<std::string> Emitter::keptColumn(const FromItem &item, const std::string &name) const

@@ -49,7 +49,8 @@ std::string emitTruncRound(const char *dateFn, const char *numFn, Emitter &em, c
 std::string emitAggregate(const char *fn, Emitter &em, const Expr &call, SqlType argType)
 {
     std::string inner = call.starArgument ? "*" : em.as(*call.args[0], argType);
-    return std::string(fn) + "(" + (call.distinct ? "DISTINCT " : "") + inner + ")";
+    return std::string(fn) + "(" + (call.distinct ? "DISTINCT " : "") + inner + ")"
+           + em.overClause(call);
 }
 
 std::string call1(const char *fn, const std::string &a)

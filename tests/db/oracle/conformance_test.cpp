@@ -478,6 +478,10 @@ const Case cases[] = {
     // ROWNUM: a row is numbered as it passes its block's WHERE, before
     // grouping and sorting; a term that refuses one number refuses every
     // later row.
+    {"AggregatesAsWindows",
+     "SELECT ID, SUM(ID) OVER (), AVG(ID) OVER (), COUNT(*) OVER (), MAX(S) OVER ()"
+     " FROM T.TEXTO ORDER BY ID",
+     {"1|6|2|3|a", "2|6|2|3|a", "3|6|2|3|a"}},
     {"RownumKeepsRowsUntilTheFirstItRefuses",
      "SELECT (SELECT COUNT(*) FROM T.PESOS WHERE ROWNUM <= 10),"
      " (SELECT COUNT(*) FROM T.PESOS WHERE ROWNUM < 2.5),"
@@ -518,6 +522,13 @@ const Case cases[] = {
     {"RownumInScalarSubquery",
      "SELECT (SELECT S FROM T.TEXTO WHERE ID >= 3 AND ROWNUM = 1) FROM DUAL",
      {"CX-0001-ABC"}},
+    {"RownumInAggregatesAndWindows",
+     "SELECT MAX(ROWNUM), COUNT(ROWNUM), (SELECT SUM(ROWNUM) FROM T.TEXTO) FROM T.PESOS"
+     " WHERE ROWNUM <= 7",
+     {"7|7|6"}},
+    {"RownumInAWindow",
+     "SELECT ID, SUM(ROWNUM) OVER () FROM (SELECT ID FROM T.TEXTO ORDER BY ID) WHERE ROWNUM < 3",
+     {"1|3", "2|3"}},
     {"RownumNotAGroupExpression",
      "SELECT ROWNUM, COUNT(*) FROM T.TEXTO GROUP BY ID",
      {},
