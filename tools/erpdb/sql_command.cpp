@@ -1,6 +1,7 @@
 // erpdb sql: runs one Oracle statement on a database file and prints its rows.
 #include "command.h"
 
+#include "cli/erp_role.h"
 #include "db/connection.h"
 #include "db/cursor.h"
 #include "db/datetime.h"
@@ -89,6 +90,8 @@ bool parseCompany(const std::string &text, double &company)
 // What the ERP runs on every connection before the user's statements.
 void prepareErpSession(Connection &connection, double company)
 {
+    if (connection.kind() == EngineKind::Postgresql)
+        connection.execute(tools::enableErpRole);
     connection.execute("BEGIN KELDA.SET_NLS_PARAMETERS; END;");
     connection.execute("BEGIN KELDA.PKG_KELDA.SET_EMPRESA(:EMPRESA); END;",
                        {{"EMPRESA", {SqlType::Number, Variant(company)}}});

@@ -1,5 +1,6 @@
 #include "host_session.h"
 
+#include "cli/erp_role.h"
 #include "db/erpdb.h"
 
 #include <QStringList>
@@ -27,6 +28,8 @@ HostSession::HostSession(const HostOptions &options)
                    options.password.toUtf8().constData(), &error);
     if (!m_connection)
         raise(error);
+    if (tools::isServerTarget(options.databaseFile.toStdString()))
+        exec(tools::enableErpRole);
     exec("BEGIN KELDA.SET_NLS_PARAMETERS; END;");
     exec("BEGIN KELDA.PKG_KELDA.SET_EMPRESA(:EMPRESA); END;", {"EMPRESA"},
          {QString::number(options.company)});

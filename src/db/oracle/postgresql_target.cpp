@@ -182,9 +182,7 @@ TargetRules makeRules()
         default: return p;
         }
     };
-    rules.table = [](const FromItem &item) {
-        return postgresqlQualifiedName(item.qualifiedName());
-    };
+    rules.table = [](const FromItem &item) { return postgresqlTableName(item.qualifiedName()); };
     rules.column = [](const std::string &name) { return quotedPostgresqlName(name); };
     // The row's physical address, as text ("(0,1)"): what Oracle's ROWID is
     // used for (finding the row again) it does.
