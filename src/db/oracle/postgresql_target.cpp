@@ -198,6 +198,7 @@ TargetRules makeRules()
     // Not a comma: on PostgreSQL the ON of a LEFT JOIN after a comma may
     // only refer to the sources of its own join.
     rules.crossJoin = " CROSS JOIN ";
+    rules.orderTiesByGroup = true;
     rules.sysdate = "pg_temp.ora_sysdate()";
     rules.user = "upper(session_user::text)";
     rules.numberToText = [](const std::string &sql) { return call1("pg_temp.ora_num_text", sql); };
