@@ -44,7 +44,8 @@ done
 # children, in clock ticks).
 TIMEFORMAT='%R %U %S'
 pidfile="$(psql -X -A -t "$admin" -c "SELECT current_setting('data_directory')")/postmaster.pid"
-ticks() { awk '{print $14 + $15 + $16 + $17}' "/proc/$(head -1 "$pidfile")/stat"; }
+# A backend's CPU counts once the postmaster has reaped it.
+ticks() { sleep 0.5; awk '{print $14 + $15 + $16 + $17}' "/proc/$(head -1 "$pidfile")/stat"; }
 measure() { { time "$@" >/dev/null; } 2>&1 | tail -1; }
 cpu() { echo "$1 + $2" | bc -l; }
 
