@@ -5,6 +5,7 @@
 // checks no grants, and the ERP enables nothing on it.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace tools {
@@ -16,5 +17,35 @@ inline bool isServerTarget(std::string_view target)
 }
 
 inline constexpr const char *enableErpRole = "SET ROLE KELDA_USER";
+
+// A target as it may be shown or handed over: a URI without the password it
+// may hold (user:password@ or a password= parameter); a file as it is.
+inline std::string targetWithoutPassword(std::string target)
+{
+    if (!isServerTarget(target))
+        return target;
+    const std::size_t authority = target.find("://") + 3;
+    const std::size_t end = target.find_first_of("/?", authority);
+    const std::size_t at = target.rfind('@', end == std::string::npos ? target.size() : end);
+    if (at != std::string::npos && at >= authority) {
+        const std::size_t colon = target.find(':', authority);
+        if (colon < at)
+            target.erase(colon, at - colon);
+    }
+    for (std::size_t key = target.find("password=", authority); key != std::string::npos;
+         key = target.find("password=", key)) {
+        const char before = target[key - 1];
+        if (before != '?' && before != '&') {
+            key += 1;
+            continue;
+        }
+        const std::size_t stop = target.find('&', key);
+        target.erase(before == '&' ? key - 1 : key,
+                     stop == std::string::npos
+                         ? std::string::npos
+                         : (before == '&' ? stop : stop + 1) - (before == '&' ? key - 1 : key));
+    }
+    return target;
+}
 
 } // namespace tools

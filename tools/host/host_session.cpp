@@ -34,7 +34,11 @@ HostSession::HostSession(const HostOptions &options)
     exec("BEGIN KELDA.PKG_KELDA.SET_EMPRESA(:EMPRESA); END;", {"EMPRESA"},
          {QString::number(options.company)});
     int order = 0;
-    writeHandOver("SERVER NAME", options.databaseFile, ++order);
+    // The session's rows are no place for a password a URI may hold.
+    writeHandOver(
+        "SERVER NAME",
+        QString::fromStdString(tools::targetWithoutPassword(options.databaseFile.toStdString())),
+        ++order);
     writeHandOver("USER NAME", options.user, ++order);
     writeHandOver("LANGUAGE", QString::number(options.language), ++order);
     writeHandOver("DEFAULT COMPANY", QString::number(options.company), ++order);
