@@ -60,8 +60,8 @@ using ParamValues = std::map<std::string, BoundValue>;
 // at a time.
 class ERPDB_EXPORT Connection : public std::enable_shared_from_this<Connection> {
 public:
-    // Opens the database a target names (a database file, which must exist)
-    // and logs in; raises OraError.
+    // Opens the database a target names (a database file, which must exist,
+    // or a PostgreSQL server's libpq URI) and logs in; raises OraError.
     static std::shared_ptr<Connection> open(const std::string &target, const std::string &user,
                                             const std::string &password,
                                             int busyTimeoutMs = defaultBusyTimeoutMs);

@@ -21,7 +21,12 @@ extern "C" {
 
 typedef struct erpdb_conn erpdb_conn;
 
-/* Opens the database file (which must exist) as user; NULL on failure. */
+/* Opens the database that path names as user; NULL on failure. path is a
+ * database file (which must exist) or a PostgreSQL server's libpq URI
+ * ("postgresql://..." or "postgres://..."), where user and password are the
+ * server's login (the ERP's user logs in as its lower-case role). On a
+ * server the ERP's rights come with its role: run "SET ROLE KELDA_USER"
+ * before the ERP's statements. */
 ERPDB_API erpdb_conn *erpdb_open(const char *path, const char *user, const char *password,
                                  char **err);
 

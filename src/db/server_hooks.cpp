@@ -3,21 +3,31 @@
 namespace erpdb {
 
 namespace {
-ServerHooks &hooks()
+ServerHooks &hooks(EngineKind kind)
 {
-    static ServerHooks installed;
-    return installed;
+    static ServerHooks installed[engineKindCount];
+    return installed[static_cast<int>(kind)];
 }
 } // namespace
 
 void installServerHooks(ServerHooks newHooks)
 {
-    hooks() = std::move(newHooks);
+    installServerHooks(EngineKind::Sqlite, std::move(newHooks));
 }
 
 const ServerHooks &serverHooks()
 {
-    return hooks();
+    return serverHooks(EngineKind::Sqlite);
+}
+
+void installServerHooks(EngineKind kind, ServerHooks newHooks)
+{
+    hooks(kind) = std::move(newHooks);
+}
+
+const ServerHooks &serverHooks(EngineKind kind)
+{
+    return hooks(kind);
 }
 
 } // namespace erpdb

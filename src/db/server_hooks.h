@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine_kind.h"
 #include "erpdb_export.h"
 #include "session.h"
 
@@ -10,9 +11,12 @@ namespace erpdb {
 
 class EngineConnection;
 
-// What the ERP server side adds to every connection of an engine whose
-// database holds no server code of its own (the embedded file): the engine
-// calls them. The server side installs them once, at load.
+// What the ERP server side adds to every connection of an engine: the engine
+// calls them. The server side installs them once, at load, per engine. The
+// embedded file holds no server code of its own, so all three are the ERP's
+// there; a server checks logins itself, and its hooks only prepare what the
+// ERP's sessions need (the session's own tables when the ERP role is
+// enabled).
 struct ServerHooks {
     // Checks a login against the database's users. Raises
     // OraError(1017, "invalid username/password; logon denied") on failure.
@@ -28,6 +32,9 @@ struct ServerHooks {
         setRole;
 };
 
+// The hooks of an engine kind; without a kind, the embedded engine's.
+ERPDB_EXPORT void installServerHooks(EngineKind kind, ServerHooks hooks);
+ERPDB_EXPORT const ServerHooks &serverHooks(EngineKind kind);
 ERPDB_EXPORT void installServerHooks(ServerHooks hooks);
 ERPDB_EXPORT const ServerHooks &serverHooks();
 

@@ -6,6 +6,7 @@
 #include "platform/core/sql_resource.h"
 #include "platform/ui/language_dispatcher.h"
 
+#include "db/connection.h"
 #include "db/database.h"
 #include "db/query.h"
 
@@ -131,12 +132,18 @@ void TDataModule_Library::Database1BeforeConnect()
 
 void TDataModule_Library::Database1AfterConnect(QObject *)
 {
-    checkRolePassword(m_rolePassword);
     erpdb::Query query;
     query.setDatabaseName("Data_Base");
-    std::vector<std::string> setRole = ui::sqlResourceLines(":/sql/host/set_role_prefix.sql");
-    setRole.back() += m_rolePassword;
-    query.setSql(std::move(setRole));
+    if (Database1->connection()->kind() == erpdb::EngineKind::Postgresql) {
+        // A server checks the user's membership of the ERP role; the role
+        // has no password there, so the settings need none.
+        query.setSql(ui::sqlResourceLines(":/sql/host/set_role.sql"));
+    } else {
+        checkRolePassword(m_rolePassword);
+        std::vector<std::string> setRole = ui::sqlResourceLines(":/sql/host/set_role_prefix.sql");
+        setRole.back() += m_rolePassword;
+        query.setSql(std::move(setRole));
+    }
     query.execSql();
 
     query.setSql(ui::sqlResourceLines(":/sql/host/set_nls_parameters.sql"));

@@ -24,6 +24,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#ifdef DATA_SAFETY_ON_SERVER
+#include "support/server_demo_database.h"
+#endif
+
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -53,7 +57,7 @@ struct TableDigest {
 
 // Every table of the file but the session's own (the hand-over rows and the
 // accounting work table live in the session, not in the file).
-std::map<std::string, TableDigest> digestOf(const std::string &path)
+[[maybe_unused]] std::map<std::string, TableDigest> digestOf(const std::string &path)
 {
     sqlite3 *db = nullptr;
     sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
@@ -111,9 +115,13 @@ private:
     std::multiset<std::string> m_writes;
 };
 
+constexpr int kDemoBoxesForSafety = 200;
+// The server's runs are fewer: each costs more round trips.
+constexpr int kServerRuns = 150;
+
 class DataSafety : public shipping_test::ShippingWindow {
 protected:
-    static void SetUpTestSuite() { createDemo(200); }
+    static void SetUpTestSuite() { createDemo(kDemoBoxesForSafety); }
 
     // The session's settings again and `company` as its current company.
     void useCompany(int company)
@@ -249,6 +257,66 @@ protected:
         return parts.join(", ");
     }
 
+    // `runs` randomised runs on the connection m_host: every run's filters,
+    // company and output drawn from `runSeed`. The count of each outcome.
+    std::map<QString, int> runRandomised(std::uint64_t runSeed, int runs)
+    {
+        std::mt19937_64 random(runSeed);
+        QTemporaryDir folder;
+        std::map<int, std::vector<Box>> boxes;
+        for (const int company : {1, 2}) {
+            boxes[company] = boxesOf(company);
+            EXPECT_FALSE(boxes[company].empty());
+        }
+        std::map<QString, int> outcomes;
+        for (int run = 0; run < runs; ++run) {
+            const int company = run % 2 == 0 ? 1 : 2;
+            useCompany(company);
+            FilterState state = randomState(random, company, boxes.at(company));
+            SCOPED_TRACE(testing::Message()
+                         << "run " << run << ": " << describe(state).toStdString());
+
+            if (run % kWindowEvery == 0) {
+                showWindow();
+                if (HasFatalFailure())
+                    return outcomes;
+                fillWindow(*form, state);
+                ++outcomes[clickVisualiza() ? "window: previewed" : "window: stopped"];
+                form.reset();
+                continue;
+            }
+
+            ShippingLayouts layouts([&state] { return state; });
+            erpdb::Query detail;
+            erpdb::Query summary;
+            detail.setDatabaseName("Data_Base");
+            summary.setDatabaseName("Data_Base");
+            ShippingRun shippingRun(layouts, detail, summary);
+            RunOutput output;
+            if (run % 3 == 0) {
+                output.device = RunOutput::Device::PdfFile;
+                output.fileName = folder.filePath(QStringLiteral("run%1.pdf").arg(run));
+            } else {
+                // The preview makes every page, as paging to the last one does.
+                output.preview = [](rpt::Report &report) {
+                    rpt::Generation generation(report);
+                    generation.generateAll();
+                };
+            }
+            try {
+                const auto stop = runToOutput(shippingRun, state, output);
+                ++outcomes[stop.value_or(QStringLiteral("sent"))];
+            } catch (const std::exception &error) {
+                ADD_FAILURE() << error.what();
+            }
+        }
+        EXPECT_TRUE(errors.messages().isEmpty()) << errors.messages().join('\n').toStdString();
+        EXPECT_GT(outcomes[QStringLiteral("sent")], runs / 10) << "most runs must print something";
+        for (const auto &[outcome, count] : outcomes)
+            std::printf("%5d  %s\n", count, outcome.toLocal8Bit().constData());
+        return outcomes;
+    }
+
     // The state put into the window's controls, as the user would fill them.
     static void fillWindow(TF_RExpedicaoV2 &window, const FilterState &s)
     {
@@ -272,64 +340,17 @@ protected:
     }
 };
 
+#ifndef DATA_SAFETY_ON_SERVER
 TEST_F(DataSafety, RandomisedRunsChangeNoBusinessRow)
 {
     const std::uint64_t runSeed = seed();
     SCOPED_TRACE(testing::Message() << "replay with DATA_SAFETY_SEED=" << runSeed);
-    std::mt19937_64 random(runSeed);
     connect();
     const auto before = digestOf(s_demo->path());
     ASSERT_GT(before.size(), 20u);
 
-    QTemporaryDir folder;
-    std::map<int, std::vector<Box>> boxes;
-    for (const int company : {1, 2}) {
-        boxes[company] = boxesOf(company);
-        ASSERT_FALSE(boxes[company].empty());
-    }
-
     WriteWatch watch(m_host);
-    std::map<QString, int> outcomes;
-    for (int run = 0; run < kRuns; ++run) {
-        const int company = run % 2 == 0 ? 1 : 2;
-        useCompany(company);
-        FilterState state = randomState(random, company, boxes.at(company));
-        SCOPED_TRACE(testing::Message() << "run " << run << ": " << describe(state).toStdString());
-
-        if (run % kWindowEvery == 0) {
-            ASSERT_NO_FATAL_FAILURE(showWindow());
-            fillWindow(*form, state);
-            ++outcomes[clickVisualiza() ? "window: previewed" : "window: stopped"];
-            form.reset();
-            continue;
-        }
-
-        ShippingLayouts layouts([&state] { return state; });
-        erpdb::Query detail;
-        erpdb::Query summary;
-        detail.setDatabaseName("Data_Base");
-        summary.setDatabaseName("Data_Base");
-        ShippingRun shippingRun(layouts, detail, summary);
-        RunOutput output;
-        if (run % 3 == 0) {
-            output.device = RunOutput::Device::PdfFile;
-            output.fileName = folder.filePath(QStringLiteral("run%1.pdf").arg(run));
-        } else {
-            // The preview makes every page, as paging to the last one does.
-            output.preview = [](rpt::Report &report) {
-                rpt::Generation generation(report);
-                generation.generateAll();
-            };
-        }
-        try {
-            const auto stop = runToOutput(shippingRun, state, output);
-            ++outcomes[stop.value_or(QStringLiteral("sent"))];
-        } catch (const std::exception &error) {
-            ADD_FAILURE() << error.what();
-        }
-    }
-    EXPECT_TRUE(errors.messages().isEmpty()) << errors.messages().join('\n').toStdString();
-    EXPECT_GT(outcomes[QStringLiteral("sent")], kRuns / 10) << "most runs must print something";
+    runRandomised(runSeed, kRuns);
 
     // Nothing of the file changed, and whatever the session wrote stayed in
     // its own tables.
@@ -341,9 +362,54 @@ TEST_F(DataSafety, RandomisedRunsChangeNoBusinessRow)
         EXPECT_TRUE(written == "temp.KELDA.KELDA_SESSION"
                     || written == "temp.KELDA_FIS.INCONSISTENCIA_CONTABILIZACAO")
             << written;
-    for (const auto &[outcome, count] : outcomes)
-        std::printf("%5d  %s\n", count, outcome.toLocal8Bit().constData());
 }
+#else
+// The same runs on the same demo data on a PostgreSQL server, as the ERP's
+// user with the ERP role enabled: the server's grants keep every write in
+// the session's own tables, and no business row changes.
+class DataSafetyOnServer : public DataSafety {
+protected:
+    static void SetUpTestSuite()
+    {
+        DataSafety::SetUpTestSuite();
+        s_server = std::make_unique<ServerDemoDatabase>(kDemoBoxesForSafety, 1);
+    }
+    static void TearDownTestSuite()
+    {
+        s_server.reset();
+        DataSafety::TearDownTestSuite();
+    }
+    inline static std::unique_ptr<ServerDemoDatabase> s_server;
+};
+
+TEST_F(DataSafetyOnServer, RandomisedRunsChangeNoBusinessRow)
+{
+    if (!s_server->available()) {
+        if (std::getenv("CI"))
+            FAIL() << "no PostgreSQL cluster for the tests (ERPDB_TEST_PG_CLUSTER)";
+        GTEST_SKIP() << "no PostgreSQL cluster: scripts/bootstrap installs the server";
+    }
+    const std::uint64_t runSeed = seed();
+    SCOPED_TRACE(testing::Message() << "replay with DATA_SAFETY_SEED=" << runSeed);
+    closeWindow();
+    char *error = nullptr;
+    m_host = erpdb_open(s_server->target().c_str(), erpdb::erp::demo::managerUser,
+                        erpdb::erp::demo::managerPassword, &error);
+    ASSERT_TRUE(m_host) << error;
+    hostExec(m_host, "SET ROLE KELDA_USER");
+    useCompany(1);
+    m_database.attachHandle(m_host);
+    const auto before = s_server->digest();
+    ASSERT_GT(before.size(), 20u);
+
+    runRandomised(runSeed, kServerRuns);
+
+    EXPECT_EQ(s_server->digest(), before);
+    // A write outside the session's tables is refused by the server itself.
+    EXPECT_THROW(hostExec(m_host, "UPDATE KELDA_VEN.PEDIDO SET OBSERVACAO = 'x'"),
+                 std::runtime_error);
+}
+#endif
 
 } // namespace
 } // namespace shipping

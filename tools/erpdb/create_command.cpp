@@ -1,7 +1,10 @@
-// erpdb create FILE [--boxes N] [--seed S]: writes the demo ERP database.
+// erpdb create TARGET [--boxes N] [--seed S]: writes the demo ERP database
+// into a new file or an empty PostgreSQL database.
 #include "command.h"
 
+#include "cli/erp_role.h"
 #include "db/erp/demo_data.h"
+#include "db/erp/postgresql/server_load.h"
 #include "db/number_text.h"
 
 #include <charconv>
@@ -16,9 +19,11 @@ namespace {
 void help(FILE *out)
 {
     std::fprintf(out,
-                 "usage: erpdb create FILE [--boxes N] [--seed S]\n\n"
+                 "usage: erpdb create FILE|URI [--boxes N] [--seed S]\n\n"
                  "Writes a new demo ERP database (a meat plant's shipments) to FILE, which\n"
-                 "must not exist. The same seed always gives the same data.\n\n"
+                 "must not exist, or into the empty PostgreSQL database of a libpq URI\n"
+                 "(postgresql://...) as a role that may create schemas, roles and the\n"
+                 "orafce extension. The same seed always gives the same data.\n\n"
                  "  --boxes N   number of shipped boxes (default %lld)\n"
                  "  --seed S    seed of the data (default %llu)\n",
                  static_cast<long long>(erp::DemoOptions().boxes),
@@ -65,12 +70,17 @@ int runCreate(const std::vector<std::string> &args)
     }
     try {
         const auto start = std::chrono::steady_clock::now();
-        erp::createDemoDatabase(path, options);
+        // A URI may hold a password: it is not printed back.
+        const bool server = tools::isServerTarget(path);
+        if (server)
+            erp::pg::loadDemoIntoServer(path, options);
+        else
+            erp::createDemoDatabase(path, options);
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        std::printf("%s: %lld boxes, seed %llu, %s s\n", path.c_str(),
-                    static_cast<long long>(options.boxes),
-                    static_cast<unsigned long long>(options.seed),
-                    erpdb::decimal::fixed(took.count(), 1).c_str());
+        std::printf(
+            "%s: %lld boxes, seed %llu, %s s\n", server ? "PostgreSQL database" : path.c_str(),
+            static_cast<long long>(options.boxes), static_cast<unsigned long long>(options.seed),
+            erpdb::decimal::fixed(took.count(), 1).c_str());
         return 0;
     } catch (const std::exception &e) {
         std::fprintf(stderr, "erpdb create: %s\n", e.what());

@@ -1,6 +1,8 @@
-// erpdb sql: runs one Oracle statement on a database file and prints its rows.
+// erpdb sql: runs one Oracle statement on a database file or a PostgreSQL
+// server and prints its rows.
 #include "command.h"
 
+#include "cli/erp_role.h"
 #include "db/connection.h"
 #include "db/cursor.h"
 #include "db/datetime.h"
@@ -19,14 +21,16 @@ namespace erpdb::tool {
 namespace {
 
 const char *usageText =
-    "usage: erpdb sql FILE [--user U] [--password P] [--session COMPANY] [--busy-timeout MS]\n"
+    "usage: erpdb sql FILE|URI [--user U] [--password P] [--session COMPANY]\n"
+    "                 [--busy-timeout MS]\n"
     "                 [--param NAME=VALUE[:float|string|date|datetime]]... STATEMENT\n"
     "\n"
     "Runs one Oracle statement or anonymous block on FILE as user U. With\n"
     "--session the session is first prepared as the ERP prepares it: its date\n"
     "format (KELDA.SET_NLS_PARAMETERS) and COMPANY as the current company\n"
     "(KELDA.PKG_KELDA.SET_EMPRESA), so a report statement runs as the window\n"
-    "runs it. A SELECT\n"
+    "runs it; on a PostgreSQL server (a libpq URI) it first enables the ERP\n"
+    "role, whose rights the user has only while it is enabled. A SELECT\n"
     "prints a header line of column names and one tab-separated line per row:\n"
     "NULL is empty, numbers in their shortest exact form with '.', dates as\n"
     "YYYY-MM-DD HH:MM:SS. Parameters are text unless a type follows the value;\n"
@@ -89,6 +93,8 @@ bool parseCompany(const std::string &text, double &company)
 // What the ERP runs on every connection before the user's statements.
 void prepareErpSession(Connection &connection, double company)
 {
+    if (connection.kind() == EngineKind::Postgresql)
+        connection.execute(tools::enableErpRole);
     connection.execute("BEGIN KELDA.SET_NLS_PARAMETERS; END;");
     connection.execute("BEGIN KELDA.PKG_KELDA.SET_EMPRESA(:EMPRESA); END;",
                        {{"EMPRESA", {SqlType::Number, Variant(company)}}});

@@ -2,6 +2,8 @@
 // an engine (SQLite, PostgreSQL).
 #include "command.h"
 
+#include "cli/erp_role.h"
+#include "db/connection.h"
 #include "db/erp/demo_data.h"
 #include "db/erp/sqlite/schema.h"
 #include "db/oracle/translator.h"
@@ -12,6 +14,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <string>
@@ -20,23 +23,57 @@ namespace erpdb::tool {
 
 namespace {
 
-const char *usageText = "usage: erpdb translate [--target sqlite|postgresql] [--db FILE]\n"
-                        "                       [--param NAME=float|string|date]... STATEMENT\n"
-                        "\n"
-                        "Prints the text of an Oracle statement in the SQL of a target engine\n"
-                        "(default sqlite), one line per statement (an anonymous block has one per\n"
-                        "step), then the parameter of each ?N or $N. Names are resolved against\n"
-                        "the tables of the database file FILE, or against the ERP schema when no\n"
-                        "FILE is given (the same tables and routines on every engine). Parameters\n"
-                        "are typed as bound (untyped when not given).\n";
+const char *usageText =
+    "usage: erpdb translate [--target sqlite|postgresql] [--db FILE]\n"
+    "                       [--param NAME=float|string|date]... STATEMENT\n"
+    "       erpdb translate --db URI --user U [--password P] [--param ...] STATEMENT\n"
+    "\n"
+    "Prints the text of an Oracle statement in the SQL of a target engine\n"
+    "(default sqlite), one line per statement (an anonymous block has one per\n"
+    "step), then the parameter of each ?N or $N. Names are resolved against\n"
+    "the tables of the database file FILE, or against the ERP schema when no\n"
+    "FILE is given (the same tables and routines on every engine). With a\n"
+    "PostgreSQL server's libpq URI, the target is postgresql and names are\n"
+    "resolved on the server, as user U with the ERP role enabled (password\n"
+    "also from ERPDB_PASSWORD). Parameters are typed as bound (untyped when\n"
+    "not given).\n";
 
 struct DatabaseCloser {
     void operator()(sqlite3 *db) const { sqlite3_close_v2(db); }
 };
 
+// The translation on a server, against its catalog as the ERP's session
+// sees it (the ERP role enabled, the session's own tables made).
+oracle::Translation serverTranslation(const std::string &uri, const std::string &user,
+                                      const std::string &password, const std::string &statement,
+                                      const std::map<std::string, SqlType> &types)
+{
+    const auto connection = Connection::open(uri, user, password);
+    connection->execute(tools::enableErpRole);
+    return *connection->translate(statement, types);
+}
+
+int print(const oracle::Translation &translation, EngineKind target)
+{
+    if (translation.kind == oracle::Translation::Kind::SetRole) {
+        // The password is not shown.
+        std::printf("-- SET ROLE %s\n", translation.role.c_str());
+        return 0;
+    }
+    for (const auto &s : translation.statements) {
+        std::printf("%s;\n", s.sql.c_str());
+        for (std::size_t i = 0; i < s.parameters.size(); ++i)
+            std::printf("-- %s%zu = :%s\n", target == EngineKind::Sqlite ? "?" : "$", i + 1,
+                        s.parameters[i].c_str());
+    }
+    return 0;
+}
+
 int run(const std::vector<std::string> &args)
 {
-    std::string file, statement;
+    std::string file, statement, user;
+    const char *envPassword = std::getenv("ERPDB_PASSWORD");
+    std::string password = envPassword ? envPassword : "";
     EngineKind target = EngineKind::Sqlite;
     std::map<std::string, SqlType> types;
     std::vector<std::string> positional;
@@ -46,12 +83,17 @@ int run(const std::vector<std::string> &args)
             std::fputs(usageText, stdout);
             return 0;
         }
-        if ((a == "--db" || a == "--param" || a == "--target") && i + 1 >= args.size()) {
+        if ((a == "--db" || a == "--param" || a == "--target" || a == "--user" || a == "--password")
+            && i + 1 >= args.size()) {
             std::fprintf(stderr, "erpdb translate: %s needs a value\n%s", a.c_str(), usageText);
             return 2;
         }
         if (a == "--db") {
             file = args[++i];
+        } else if (a == "--user") {
+            user = args[++i];
+        } else if (a == "--password") {
+            password = args[++i];
         } else if (a == "--target") {
             const std::string &name = args[++i];
             if (name == engineName(EngineKind::Sqlite)) {
@@ -89,7 +131,15 @@ int run(const std::vector<std::string> &args)
         return 2;
     }
     statement = positional[0];
+    const bool server = tools::isServerTarget(file);
+    if (server && user.empty()) {
+        std::fprintf(stderr, "erpdb translate: a server's URI needs --user\n%s", usageText);
+        return 2;
+    }
     try {
+        if (server)
+            return print(serverTranslation(file, user, password, statement, types),
+                         EngineKind::Postgresql);
         sqlite3 *raw = nullptr;
         const int rc = file.empty()
                            ? sqlite3_open(":memory:", &raw)
@@ -100,20 +150,7 @@ int run(const std::vector<std::string> &args)
         if (file.empty())
             erp::createSchema(db.get());
         const SqliteCatalog catalog(db.get());
-        const oracle::Translation translation =
-            oracle::translate(statement, types, catalog, target);
-        if (translation.kind == oracle::Translation::Kind::SetRole) {
-            // The password is not shown.
-            std::printf("-- SET ROLE %s\n", translation.role.c_str());
-            return 0;
-        }
-        for (const auto &s : translation.statements) {
-            std::printf("%s;\n", s.sql.c_str());
-            for (std::size_t i = 0; i < s.parameters.size(); ++i)
-                std::printf("-- %s%zu = :%s\n", target == EngineKind::Sqlite ? "?" : "$", i + 1,
-                            s.parameters[i].c_str());
-        }
-        return 0;
+        return print(oracle::translate(statement, types, catalog, target), target);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

@@ -1,5 +1,6 @@
 #include "host_session.h"
 
+#include "cli/erp_role.h"
 #include "db/erpdb.h"
 
 #include <QStringList>
@@ -27,11 +28,17 @@ HostSession::HostSession(const HostOptions &options)
                    options.password.toUtf8().constData(), &error);
     if (!m_connection)
         raise(error);
+    if (tools::isServerTarget(options.databaseFile.toStdString()))
+        exec(tools::enableErpRole);
     exec("BEGIN KELDA.SET_NLS_PARAMETERS; END;");
     exec("BEGIN KELDA.PKG_KELDA.SET_EMPRESA(:EMPRESA); END;", {"EMPRESA"},
          {QString::number(options.company)});
     int order = 0;
-    writeHandOver("SERVER NAME", options.databaseFile, ++order);
+    // The session's rows are no place for a password a URI may hold.
+    writeHandOver(
+        "SERVER NAME",
+        QString::fromStdString(tools::targetWithoutPassword(options.databaseFile.toStdString())),
+        ++order);
     writeHandOver("USER NAME", options.user, ++order);
     writeHandOver("LANGUAGE", QString::number(options.language), ++order);
     writeHandOver("DEFAULT COMPANY", QString::number(options.company), ++order);

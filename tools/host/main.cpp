@@ -62,7 +62,9 @@ int main(int argc, char **argv)
     parser.setApplicationDescription(
         QStringLiteral("Opens the shipping report of the plug-in on an ERP database."));
     parser.addHelpOption();
-    const QCommandLineOption db("db", "ERP database file.", "FILE");
+    const QCommandLineOption db(
+        "db", "ERP database: a file, or a PostgreSQL server's libpq URI (postgresql://...).",
+        "FILE|URI");
     const QCommandLineOption user("user", "Database user.", "NAME");
     const QCommandLineOption password(
         "password", "Password of the user (default: the environment's EXPEDICAO_PASSWORD).",
@@ -76,7 +78,7 @@ int main(int argc, char **argv)
     parser.process(app);
     if (!parser.isSet(db) || !parser.isSet(user)) {
         std::fprintf(stderr,
-                     "expedicao-host: --db FILE and --user NAME are required (see --help)\n");
+                     "expedicao-host: --db FILE|URI and --user NAME are required (see --help)\n");
         return 2;
     }
 

@@ -83,7 +83,9 @@ ParsedOptions parseReportOptions(const QStringList &arguments,
         "standard error) or the options are wrong; 1 any other error (the database's message); "
         "130 or 143 when SIGINT or SIGTERM stopped it (no file is left)."));
     const QCommandLineOption help(QStringList{"h", "help"}, "Shows this help.");
-    const QCommandLineOption db("db", "ERP database file.", "FILE");
+    const QCommandLineOption db(
+        "db", "ERP database: a file, or a PostgreSQL server's libpq URI (postgresql://...).",
+        "FILE|URI");
     const QCommandLineOption user("user", "Database user.", "U");
     const QCommandLineOption password(
         "password", "Password of the user (default: the environment's EXPEDICAO_PASSWORD).", "P");

@@ -1,5 +1,6 @@
 #include "report_session.h"
 
+#include "cli/erp_role.h"
 #include "platform/files/path_names.h"
 
 #include "shipping/code_checks.h"
@@ -30,6 +31,8 @@ ReportSession::ReportSession(const ReportOptions &options) : m_company(options.c
                           "USER NAME=" + options.user.toStdString(),
                           "PASSWORD=" + options.password.toStdString()});
     m_database.open();
+    if (tools::isServerTarget(options.database.toStdString()))
+        execute(tools::enableErpRole);
     execute("BEGIN KELDA.SET_NLS_PARAMETERS; END;");
 }
 

@@ -256,6 +256,9 @@ std::string Emitter::query(const SelectQuery &q, bool top)
             bool nullsFirst = o.nulls ? o.nulls == 1 : o.descending;
             out += nullsFirst ? " NULLS FIRST" : " NULLS LAST";
         }
+        if (m_target.orderTiesByGroup)
+            for (const auto &g : q.groupBy)
+                out += ", " + value(*g) + " NULLS FIRST";
     }
     m_keptRows.resize(keptDepth);
     m_block = outerBlock;

@@ -51,4 +51,29 @@ std::string postgresqlQualifiedName(const std::string &dotted)
            + quoteIdentifier(postgresqlRoutineName({parts.begin() + 1, parts.end()}));
 }
 
+namespace {
+
+// The ERP's session-private tables: temporary tables of each session on
+// PostgreSQL (made when the session enables the ERP role), which live in the
+// session's own schema whatever Oracle schema names them.
+struct SessionTable {
+    const char *oracle;
+    const char *postgresql;
+};
+constexpr SessionTable sessionTables[] = {
+    {"KELDA.KELDA_SESSION", "pg_temp.kelda_session"},
+    {"KELDA_FIS.INCONSISTENCIA_CONTABILIZACAO", "pg_temp.inconsistencia_contabilizacao"},
+};
+
+} // namespace
+
+std::string postgresqlTableName(const std::string &dotted)
+{
+    const std::string upper = upperCase(dotted);
+    for (const SessionTable &table : sessionTables)
+        if (upper == table.oracle)
+            return table.postgresql;
+    return postgresqlQualifiedName(dotted);
+}
+
 } // namespace erpdb::oracle

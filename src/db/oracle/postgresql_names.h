@@ -28,4 +28,9 @@ std::string postgresqlRoutineName(const std::vector<std::string> &partsAfterSche
 // "kelda"."pkg_kelda__set_empresa".
 std::string postgresqlQualifiedName(const std::string &dotted);
 
+// A table's dotted Oracle name on PostgreSQL: postgresqlQualifiedName, except
+// the ERP's session-private tables, which are the session's temporary
+// tables (KELDA.KELDA_SESSION -> pg_temp.kelda_session).
+std::string postgresqlTableName(const std::string &dotted);
+
 } // namespace erpdb::oracle

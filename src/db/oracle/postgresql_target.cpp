@@ -183,9 +183,7 @@ TargetRules makeRules()
         default: return p;
         }
     };
-    rules.table = [](const FromItem &item) {
-        return postgresqlQualifiedName(item.qualifiedName());
-    };
+    rules.table = [](const FromItem &item) { return postgresqlTableName(item.qualifiedName()); };
     rules.column = [](const std::string &name) { return quotedPostgresqlName(name); };
     // The row's physical address, as text ("(0,1)"): what Oracle's ROWID is
     // used for (finding the row again) it does.
@@ -201,6 +199,7 @@ TargetRules makeRules()
     // Not a comma: on PostgreSQL the ON of a LEFT JOIN after a comma may
     // only refer to the sources of its own join.
     rules.crossJoin = " CROSS JOIN ";
+    rules.orderTiesByGroup = true;
     rules.sysdate = "pg_temp.ora_sysdate()";
     rules.user = "upper(session_user::text)";
     rules.numberToText = [](const std::string &sql) { return call1("pg_temp.ora_num_text", sql); };

@@ -42,6 +42,11 @@ struct TargetRules {
     // What joins two FROM sources without a condition (", " or
     // " CROSS JOIN "): an outer join's ON after it may refer to either.
     const char *crossJoin;
+    // Rows that a grouped query's ORDER BY leaves tied follow in the order of
+    // their grouping keys (ascending, NULL first), as the embedded engine,
+    // which groups by sorting, gives them: the same report whatever the
+    // engine and whatever plan it chose.
+    bool orderTiesByGroup = false;
     // SYSDATE and USER.
     const char *sysdate;
     const char *user;

@@ -35,7 +35,7 @@ PgCatalog::columns(const std::string &qualifiedName) const
 {
     if (const auto it = m_tables.find(qualifiedName); it != m_tables.end())
         return it->second;
-    const std::string relation = oracle::postgresqlQualifiedName(qualifiedName);
+    const std::string relation = oracle::postgresqlTableName(qualifiedName);
     if (!m_columns)
         m_columns = m_session.prepare(
             "SELECT a.attname::text, format_type(a.atttypid, NULL) FROM pg_catalog.pg_attribute a "

@@ -9,6 +9,7 @@
 #include "db/datetime.h"
 #include "db/ora_error.h"
 #include "db/oracle/postgresql_names.h"
+#include "db/server_hooks.h"
 #include "db/text_case.h"
 #include "pg_catalog.h"
 #include "pg_session.h"
@@ -205,10 +206,16 @@ public:
     const oracle::Catalog &catalog() override { return *m_catalog; }
     bool refreshCatalog() override { return m_catalog->refresh(); }
 
-    void setRole(const std::string &role, const std::string &) override
+    void setRole(const std::string &role, const std::string &password) override
     {
-        // On PostgreSQL the ERP role is enabled by membership: the role's
-        // password of the Oracle statement is not the server's to check.
+        // The server side's hook enables the role and prepares what the
+        // ERP's session needs with it.
+        if (const ServerHooks &hooks = serverHooks(EngineKind::Postgresql); hooks.setRole) {
+            hooks.setRole(*this, m_session, role, password);
+            return;
+        }
+        // On PostgreSQL a role is enabled by membership: the role's password
+        // of the Oracle statement is not the server's to check.
         m_client->execute("SET ROLE " + oracle::quotedPostgresqlName(role));
         m_session.enabledRoles.insert(upperCase(role));
     }

@@ -388,6 +388,14 @@ const Case cases[] = {
      "ORDER BY N DESC",
      {"1|3", "2|1"}},
 
+    // Oracle leaves the order of rows tied under ORDER BY open; both engines
+    // give a grouped query's tied rows in the order of their grouping keys
+    // (NULL first), so that a report lists them alike on either.
+    {"GroupedRowsTiedUnderOrderByFollowTheirKeys",
+     "SELECT CODIGO_EMPRESA, SEQUENCIAL_PEDIDO FROM KELDA_VEN.PEDIDO "
+     "GROUP BY SEQUENCIAL_ROMANEIO, CODIGO_EMPRESA, SEQUENCIAL_PEDIDO ORDER BY CODIGO_EMPRESA",
+     {"1|3", "1|1", "1|2", "2|4"}},
+
     {"ColumnOutsideGroupBy",
      "SELECT CODIGO_EMPRESA, SEQUENCIAL_PEDIDO, COUNT(*) FROM KELDA_VEN.PEDIDO "
      "GROUP BY CODIGO_EMPRESA",

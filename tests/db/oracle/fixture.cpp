@@ -1,6 +1,7 @@
 #include "fixture.h"
 
 #include "../postgresql/cluster_uri.h"
+#include "db/erp/postgresql/demo_script.h"
 #include "db/sqlite/sqlite_engine.h"
 #include "support/oracle_session.h"
 
@@ -159,7 +160,9 @@ PostgresqlFixture postgresqlFixture()
     fixture.target += "&password=vendedor";
 
     fixture.lock = Connection::open(admin, "", "");
-    runNative(*fixture.lock, "SELECT pg_advisory_lock(730100)");
+    // The demo loads' lock too: they change the role VENDEDOR as well.
+    runNative(*fixture.lock,
+              "SELECT pg_advisory_lock(" + std::to_string(erp::pg::rolesLockKey) + ")");
     auto exists = fixture.lock->engine().prepare(
         std::string("SELECT 1 FROM pg_database WHERE datname = '") + postgresqlDatabase + "'");
     fixture.fill = !exists->step();

@@ -65,6 +65,7 @@ void loadDemo(CopyTarget &target, const DemoOptions &options)
     sink.flush();
     target.execute(texts.indexes);
     target.execute(texts.routines);
+    target.execute("SELECT pg_advisory_xact_lock(" + std::to_string(rolesLockKey) + ");");
     target.execute(texts.grants);
     for (const auto &statement : sink.roleStatements())
         target.execute(statement);

@@ -24,6 +24,11 @@ struct SchemaTexts {
 };
 SchemaTexts schemaTexts();
 
+// The advisory lock a load holds from its role statements to its commit:
+// roles are the cluster's, shared by every database, and two loads (or
+// anything else that changes the same roles) at once would race on them.
+constexpr long long rolesLockKey = 730100;
+
 // The whole load, in one transaction, statement by statement and COPY block
 // by COPY block.
 void loadDemo(CopyTarget &target, const DemoOptions &options);

@@ -1,38 +1,33 @@
 #!/usr/bin/env bash
-# run_pg_tests.sh ERPDB_TOOL SERVER_TESTS: starts a private PostgreSQL
-# cluster, loads the demo ERP (erpdb create-pg-sql) into the database "erp",
-# runs SERVER_TESTS against it and stops the cluster on every way out.
-# Exits 77 (skipped) when the server programs or orafce are not installed.
+# run_pg_tests.sh ERPDB_TOOL SERVER_TESTS: loads the demo ERP (erpdb create
+# URI) into a database of its own on the test cluster that the CTest fixture
+# started (ERPDB_TEST_PG_CLUSTER), runs SERVER_TESTS against it and drops
+# the database on every way out. Exits 77 (skipped) without a cluster,
+# except on CI.
 set -euo pipefail
-here="$(cd "$(dirname "$0")" && pwd)"
 erpdb="$1"
 tests="$2"
 boxes=1500
 seed=7
 
-if ! command -v psql >/dev/null || { ! command -v initdb >/dev/null \
-    && [ ! -x /usr/lib/postgresql/15/bin/initdb ]; }; then
-    echo "PostgreSQL server programs not installed: skipped"
+uri_file="${ERPDB_TEST_PG_CLUSTER:-}/uri"
+if [ -z "${ERPDB_TEST_PG_CLUSTER:-}" ] || [ ! -s "$uri_file" ]; then
+    [ -n "${CI:-}" ] && { echo "no PostgreSQL cluster for the tests" >&2; exit 1; }
+    echo "no PostgreSQL cluster: skipped"
     exit 77
 fi
+admin="$(cat "$uri_file")"
+db="erp_server_$$"
+db_uri="${admin/\/\/\/postgres\?/\/\/\/$db?}"
 
-work="$(mktemp -d)"
-chmod 755 "$work" # the server's user must reach the cluster folder inside
-cleanup() {
-    "$here/pg_test_cluster.sh" stop "$work/pg" || true
-    rm -rf "$work"
-}
+cleanup() { psql -X -q "$admin" -c "DROP DATABASE IF EXISTS $db WITH (FORCE)" >/dev/null 2>&1 || true; }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-export PGHOST
-PGHOST="$("$here/pg_test_cluster.sh" start "$work/pg")"
-if [ -z "$(psql -X -A -t -U erp_admin -d postgres \
-    -c "SELECT 1 FROM pg_available_extensions WHERE name = 'orafce'")" ]; then
-    echo "orafce (postgresql-15-orafce) not installed: skipped"
-    exit 77
-fi
-psql -X -q -U erp_admin -d postgres -c "CREATE DATABASE erp ENCODING 'UTF8' TEMPLATE template0"
-"$erpdb" create-pg-sql - --boxes "$boxes" --seed "$seed" \
-    | psql -X -q -U erp_admin -d erp -v ON_ERROR_STOP=1 >/dev/null
-ERP_PG_HOST="$PGHOST" ERP_PG_DATABASE=erp ERP_PG_BOXES="$boxes" ERP_PG_SEED="$seed" "$tests"
+psql -X -q "$admin" -c "CREATE DATABASE $db ENCODING 'UTF8' TEMPLATE template0"
+"$erpdb" create "$db_uri" --boxes "$boxes" --seed "$seed" >/dev/null
+# psql as the administrator reads its password from the cluster's file.
+PGPASSFILE="$ERPDB_TEST_PG_CLUSTER/admin.pgpass" \
+    ERP_PG_HOST="$ERPDB_TEST_PG_CLUSTER" ERP_PG_PORT="$(sed -n 's/.*[?&]port=\([0-9]*\).*/\1/p' "$uri_file")" \
+    ERP_PG_ADMIN=erpdb_admin ERP_PG_DATABASE="$db" ERP_PG_BOXES="$boxes" ERP_PG_SEED="$seed" \
+    "$tests"

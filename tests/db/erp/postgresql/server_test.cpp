@@ -1,7 +1,11 @@
 // The ERP on a PostgreSQL server against the embedded database of the same
 // seed: the routines' cases, the rows, the logins and what the ERP role may
-// do. Runs inside run_pg_tests.sh, which starts a private server, loads
-// the demo script and names it in ERP_PG_HOST; skipped without it.
+// do, and the ERP's session through the database layer. Runs inside
+// run_pg_tests.sh, which loads the demo into a database of the test cluster
+// and names it in ERP_PG_HOST, ERP_PG_PORT and ERP_PG_DATABASE; skipped
+// without it.
+#include "db/connection.h"
+#include "db/cursor.h"
 #include "db/erp/demo_data.h"
 #include "db/erp/demo_settings.h"
 #include "db/erp/erp_fixture.h"
@@ -57,10 +61,10 @@ PsqlResult psql(const std::string &role, const std::string &password, const std:
         unsetenv("PGPASSWORD");
     else
         setenv("PGPASSWORD", password.c_str(), 1);
-    const std::string command = "psql -X -q -A -t -P null=NULL -h "
-                                + shellQuoted(env("ERP_PG_HOST")) + " -U " + shellQuoted(role)
-                                + " -d " + shellQuoted(env("ERP_PG_DATABASE", "erp")) + " -f "
-                                + shellQuoted(path) + " 2>/dev/null";
+    const std::string command =
+        "psql -X -q -A -t -P null=NULL -h " + shellQuoted(env("ERP_PG_HOST")) + " -p "
+        + shellQuoted(env("ERP_PG_PORT", "5432")) + " -U " + shellQuoted(role) + " -d "
+        + shellQuoted(env("ERP_PG_DATABASE", "erp")) + " -f " + shellQuoted(path) + " 2>/dev/null";
     PsqlResult result{-1, {}};
     if (std::FILE *pipe = popen(command.c_str(), "r")) {
         std::array<char, 4096> buffer;
@@ -440,7 +444,7 @@ TEST_F(ErpOnServer, HoldsTheSameRowsAsTheEmbeddedDatabase)
                   + serverTable(check.table) + ";\n";
     }
     sqlite3_close(db);
-    const PsqlResult result = psql("erp_admin", "", script);
+    const PsqlResult result = psql(env("ERP_PG_ADMIN", "erp_admin"), "", script);
     ASSERT_EQ(result.status, 0);
     EXPECT_EQ(result.out, expected);
 }
@@ -469,14 +473,14 @@ TEST_F(ErpOnServer, LoginsAreTheServersAndTheRoleGrantsOnlyReading)
         {"USER is the login, not the role",
          "SET ROLE kelda_user; SELECT upper(session_user::text), current_user;",
          "VENDEDOR|kelda_user\n"},
-        {"a role the user was not granted", "SET ROLE erp_admin;", "denied\n"},
+        {"a role the user was not granted", "SET ROLE pg_monitor;", "denied\n"},
     };
     for (const auto &c : cases) {
         const std::string script = std::string(c.sql) + "\n\\if :ERROR\n\\echo denied\n\\endif\n";
         EXPECT_EQ(psql("vendedor", "vendedor", script).out, c.expected) << c.name;
     }
     // Secrets only: the users' SCRAM verifiers, no password for the ERP role.
-    EXPECT_EQ(psql("erp_admin", "",
+    EXPECT_EQ(psql(env("ERP_PG_ADMIN", "erp_admin"), "",
                    "SELECT rolname || ':' || coalesce(left(rolpassword, 14), 'none') || ':' || "
                    "rolinherit || ':' || rolcanlogin FROM pg_authid WHERE rolname IN "
                    "('gerente', 'vendedor', 'convidado', 'kelda_user') ORDER BY 1;")
@@ -505,6 +509,39 @@ TEST_F(ErpOnServer, SessionTablesArePrivateToTheirSession)
                    "\\if :ERROR\n\\echo missing\n\\endif\n")
                   .out,
               "missing\n");
+}
+
+TEST_F(ErpOnServer, TheLayersSessionEnablesTheRoleAndFindsItsOwnTables)
+{
+    // The ERP's statements name the session tables by their Oracle names;
+    // on the server they are the session's temporary tables, made when the
+    // ERP role is enabled.
+    const std::string uri = "postgresql:///" + env("ERP_PG_DATABASE")
+                            + "?host=" + env("ERP_PG_HOST") + "&port=" + env("ERP_PG_PORT", "5432");
+    EXPECT_THROW(Connection::open(uri, demo::salesUser, "wrong"), OraError);
+    const auto connection = Connection::open(uri, demo::salesUser, demo::salesPassword);
+    const auto count = [&](const char *table) {
+        auto cursor = connection->openCursor(std::string("SELECT COUNT(*) FROM ") + table);
+        return cursor->next() ? cursor->value(0).toInt() : -1;
+    };
+    // Without the role nothing of the ERP is within reach.
+    EXPECT_THROW(count("KELDA_VEN.PEDIDO"), OraError);
+    try {
+        connection->execute("SET ROLE PG_MONITOR");
+        ADD_FAILURE() << "a role the user was not granted was enabled";
+    } catch (const OraError &e) {
+        EXPECT_EQ(e.code(), 1924) << e.what();
+    }
+    connection->execute("SET ROLE KELDA_USER");
+    EXPECT_GT(count("KELDA_VEN.PEDIDO"), 0);
+    connection->execute("INSERT INTO KELDA.KELDA_SESSION (NAME, C_VALUE, N_VALUE) "
+                        "VALUES ('*BDE*LANGUAGE', '3', 1)");
+    EXPECT_EQ(count("KELDA.KELDA_SESSION"), 1);
+    EXPECT_EQ(count("KELDA_FIS.INCONSISTENCIA_CONTABILIZACAO"), 0);
+    // Enabling the role again keeps the session's rows.
+    connection->execute("SET ROLE KELDA_USER");
+    EXPECT_EQ(count("KELDA.KELDA_SESSION"), 1);
+    EXPECT_THROW(connection->execute("DELETE FROM KELDA_VEN.PEDIDO"), OraError);
 }
 
 } // namespace
