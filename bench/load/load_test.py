@@ -53,6 +53,9 @@ def parse_args():
     p.add_argument("--seconds", type=int, default=40, help="the server run with all sessions")
     p.add_argument("--sessions", type=int, default=16)
     p.add_argument("--writers", type=int, default=2)
+    # A writer's pause between orders: about four orders a second each, so
+    # that the load they fill grows to a few real loads' size in a run.
+    p.add_argument("--writer-pause-ms", type=int, default=250)
     p.add_argument("--boxes", type=int, default=20000)
     p.add_argument("--file-steps", default="1,4,16")
     p.add_argument("--file-seconds", type=int, default=12)
@@ -118,16 +121,17 @@ def percentile(values, p):
     return ordered[min(len(ordered) - 1, int(round(p / 100 * (len(ordered) - 1))))]
 
 
-def run_mix(tools, target, writer_target, sessions, writers, seconds, out_dir, data_dir):
+def run_mix(tools, target, writer_target, sessions, args, seconds, out_dir, data_dir):
     """Writers and sessions at once; what they did."""
     template = tools.value(target, TEMPLATE_BOX)
     before = tools.counts(target)
     tools.mixes += 1
+    writers = args.writers
     first_writer = tools.mixes * writers
     load_before = os.getloadavg()[0]
     writer_procs = [subprocess.Popen(
         [tools.writer, writer_target, template, str(LOAD), str(BOXES_PER_ORDER), str(BOX_WEIGHT),
-         "20", str(seconds + 2), str(first_writer + i)], env=tools.env, stdout=subprocess.PIPE,
+         str(args.writer_pause_ms), str(seconds + 2), str(first_writer + i)], env=tools.env, stdout=subprocess.PIPE,
         stderr=subprocess.PIPE, text=True) for i in range(writers)]
     started = time.monotonic()
     session_procs = [subprocess.Popen(
@@ -240,9 +244,9 @@ def server_runs(args, tools, work):
                        stdout=subprocess.DEVNULL)
         users = "&".join(p for p in on_db.split("&") if not p.startswith(("user=", "passfile=")))
         data = os.path.join(cluster, "data")
-        base = run_mix(tools, users, on_db, 1, args.writers, args.baseline_seconds, work, data)
+        base = run_mix(tools, users, on_db, 1, args, args.baseline_seconds, work, data)
         print_run("server, baseline", base)
-        full = run_mix(tools, users, on_db, args.sessions, args.writers, args.seconds, work, data)
+        full = run_mix(tools, users, on_db, args.sessions, args, args.seconds, work, data)
         print_run("server", full)
         measure_pair("server", full, base)
         return [base, full]
@@ -262,7 +266,7 @@ def file_runs(args, tools, work):
             if os.path.exists(db + suffix):
                 os.remove(db + suffix)
         shutil.copyfile(template, db)
-        result = run_mix(tools, db, db, n, args.writers, args.file_seconds, work, None)
+        result = run_mix(tools, db, db, n, args, args.file_seconds, work, None)
         print_run(f"file (WAL), step {n}", result)
         results.append(result)
     base = results[0]
