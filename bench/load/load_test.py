@@ -1,9 +1,13 @@
 #!/usr/bin/env python3
 """The load test: many workstations on one database while the ERP writes.
 
-    bench/load/load_test.py --build-dir build-bench [--seconds 40] [--sessions 16]
-        [--writers 2] [--boxes 20000] [--file-steps 1,4,16] [--file-seconds 12]
-        [--backends server,file]
+    bench/load/load_test.py --build-dir build-bench [--seconds 30] [--sessions 16]
+        [--writers 2] [--writer-pause-ms 250] [--boxes 20000] [--file-steps 1,16]
+        [--file-seconds 10] [--baseline-seconds 10] [--backends server,file]
+
+Each mix runs for its seconds, and a session's run that started before the
+end finishes: under sixteen sessions on two cores a month's PDF takes about
+a minute and a half, so a run takes longer than the sum of the seconds.
 
 On a private PostgreSQL server (scripts/pg-cluster, in BUILD/load-cluster,
 stopped at the end) and on the embedded file (WAL), SESSIONS processes of
@@ -50,16 +54,16 @@ WRITTEN = {"KELDA_VEN.PEDIDO": 1, "KELDA_VEN.ITEM_PEDIDO": 1,
 def parse_args():
     p = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     p.add_argument("--build-dir", default=os.path.join(ROOT, "build-bench"))
-    p.add_argument("--seconds", type=int, default=40, help="the server run with all sessions")
+    p.add_argument("--seconds", type=int, default=30, help="the server run with all sessions")
     p.add_argument("--sessions", type=int, default=16)
     p.add_argument("--writers", type=int, default=2)
     # A writer's pause between orders: about four orders a second each, so
     # that the load they fill grows to a few real loads' size in a run.
     p.add_argument("--writer-pause-ms", type=int, default=250)
     p.add_argument("--boxes", type=int, default=20000)
-    p.add_argument("--file-steps", default="1,4,16")
-    p.add_argument("--file-seconds", type=int, default=12)
-    p.add_argument("--baseline-seconds", type=int, default=12)
+    p.add_argument("--file-steps", default="1,16")
+    p.add_argument("--file-seconds", type=int, default=10)
+    p.add_argument("--baseline-seconds", type=int, default=10)
     p.add_argument("--backends", default="server,file")
     return p.parse_args()
 
