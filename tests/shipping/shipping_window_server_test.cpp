@@ -9,6 +9,8 @@
 #include "platform/report/viewer.h"
 #include "support/server_demo_database.h"
 
+#include "db/ora_error.h"
+
 #include <QDateTimeEdit>
 
 #include <libpq-fe.h>
@@ -105,7 +107,7 @@ TEST_F(ShippingWindowOnServer, StoppingARunLeavesTheServerSessionIdle)
 TEST_F(ShippingWindowOnServer, ASessionEndedMidRunIsReportedAndTheNextRunSaysItIsGone)
 {
     ASSERT_TRUE(previewMidRun([&](TF_Preview *window) {
-        admin("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+        admin("SELECT pg_terminate_backend(pid, 30000) FROM pg_stat_activity "
               "WHERE datname = current_database() AND usename = 'gerente'");
         EXPECT_TRUE(QTest::qWaitFor([&] { return !window->ppViewer1->running(); }, 60000));
     }));
@@ -123,6 +125,42 @@ TEST_F(ShippingWindowOnServer, ASessionEndedMidRunIsReportedAndTheNextRunSaysItI
     const QString next = errors.messages().at(before);
     EXPECT_TRUE(errors::connectionErrorMessage(next)) << next.toStdString();
     EXPECT_FALSE(form->BotaoClicado);
+}
+
+// Where the plug-in opens its own connection (no host's handle), the next
+// use after the server ended it opens a new one, prepared again.
+TEST_F(ShippingWindowOnServer, AConnectionOfItsOwnIsOpenedAgainAfterTheServerEndedIt)
+{
+    erpdb::Database own("Own_Base");
+    own.setParams({"SERVER NAME=" + s_server->target(), "USER NAME=GERENTE", "PASSWORD=gerente"});
+    int prepared = 0;
+    own.setAfterConnect([&prepared](erpdb::Database &) {
+        erpdb::Query role;
+        role.setDatabaseName("Own_Base");
+        role.addSql("SET ROLE KELDA_USER");
+        role.execSql();
+        ++prepared;
+    });
+    const auto orders = [] {
+        erpdb::Query query;
+        query.setDatabaseName("Own_Base");
+        query.addSql("SELECT COUNT(*) FROM KELDA_VEN.PEDIDO");
+        query.open();
+        return query.fields(0).asFloat();
+    };
+    const double count = orders();
+    EXPECT_GT(count, 0);
+    // The newest session of the manager is this one.
+    admin("SELECT pg_terminate_backend(pid, 30000) FROM pg_stat_activity WHERE datname = "
+          "current_database() AND usename = 'gerente' ORDER BY backend_start DESC LIMIT 1");
+    try {
+        orders();
+        ADD_FAILURE() << "the ended session answered";
+    } catch (const erpdb::OraError &error) {
+        EXPECT_EQ(error.code(), 3113) << error.what();
+    }
+    EXPECT_EQ(orders(), count);
+    EXPECT_EQ(prepared, 2);
 }
 
 } // namespace
