@@ -87,6 +87,8 @@ public:
     // True when the database was opened read-only (a file the user cannot
     // write): reads work, writes fail with ORA-16000. Programs tell the user.
     bool isReadOnly() const { return m_engine->isReadOnly(); }
+    // The session is gone for good (ORA-03113 was its last word).
+    bool isLost() const { return m_engine->isLost(); }
 
     // Stops the statement running now, from any thread: it fails with
     // ORA-01013.

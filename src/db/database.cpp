@@ -156,6 +156,11 @@ void *Database::handle() const
 
 void Database::open()
 {
+    // A connection of its own that the server ended (a restart, an
+    // administrator) is opened anew at the next use; the queries still on
+    // it fail until closed. An attached one is its owner's to replace.
+    if (m_own && m_own->isLost())
+        m_own.reset();
     if (connected())
         return;
     if (m_beforeConnect)

@@ -65,7 +65,8 @@ public:
     // The handle of the connection held, nullptr when not connected.
     void *handle() const;
 
-    // Opens a connection of its own when not connected.
+    // Opens a connection of its own when not connected, or when the one it
+    // opened was lost (the server ended it).
     void open();
     // Closes the datasets, then the connection: one opened here is closed,
     // an attached one is only forgotten.

@@ -77,6 +77,9 @@ public:
     // True when the session may only read (a database file the user cannot
     // write); every write then fails with ORA-16000.
     virtual bool isReadOnly() const { return false; }
+    // True when the session is gone for good (the server ended it or went
+    // away): nothing more can run on it.
+    virtual bool isLost() const { return false; }
 
     // How long a statement waits for another session's lock before it fails
     // with ORA-00054 (a negative value counts as 0).

@@ -3,6 +3,8 @@
 #include "error_pictures.h"
 #include "tf_processarcontabilizacaoinconsistencia.h"
 
+#include "errors/messages/readable_message.h"
+
 #include "platform/core/sql_resource.h"
 #include "platform/ui/clipboard.h"
 
@@ -37,23 +39,11 @@ void runBlock(const QString &resource)
     query.execSql();
 }
 
-// Asks the database for the readable form of a raw error text.
-std::optional<QString> translateWithDatabase(const QString &raw)
-{
-    erpdb::Query query;
-    query.setDatabaseName("Data_Base");
-    query.setSql(ui::sqlResourceLines(":/sql/errors/mensagem_erro.sql"));
-    query.paramByName("1").setAsString(raw.toStdString());
-    query.open();
-    if (query.eof() || query.fieldByName("MENSAGEM").isNull())
-        return std::nullopt;
-    return QString::fromStdString(query.fieldByName("MENSAGEM").asString());
-}
-
 } // namespace
 
 TF_Erro::TF_Erro(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_translator(translateWithDatabase)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
+      m_translator(errors::askDatabaseForMessage)
 {
     initErrorsResources();
     setObjectName("F_Erro");
@@ -162,11 +152,12 @@ void TF_Erro::showReadableMessage(const QString &raw)
     m_sMensagemTecnica = raw;
     QString readable;
     // When the database itself cannot be asked (the connection is gone),
-    // the raw text is shown rather than a second error escaping.
+    // the connection error's own message, or else the raw text, is shown
+    // rather than a second error escaping.
     try {
         readable = m_translator(raw).value_or(QString());
     } catch (const std::exception &) {
-        readable = raw;
+        readable = errors::connectionErrorMessage(raw).value_or(raw);
     }
     Memo1->setPlainText(readable);
     if (QScreen *screen = QGuiApplication::primaryScreen())

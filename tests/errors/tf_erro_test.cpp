@@ -1,8 +1,11 @@
 #include "errors/tf_erro.h"
 
+#include "errors/messages/readable_message.h"
+
 #include "support/modal_driver.h"
 
 #include <QClipboard>
+#include <QFile>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -75,4 +78,33 @@ TEST(TF_Erro, ShowsTheRawTextWhenTheDatabaseCannotTranslate)
     });
     EXPECT_EQ(showAndCloseWithEnter(dialog, "ORA-00942: table or view does not exist"),
               "ORA-00942: table or view does not exist");
+}
+
+// The connection is gone, so the database cannot give the message of the
+// error that says so: the dialog shows the same text the database would.
+TEST(TF_Erro, ALostConnectionShowsItsMessageWithoutTheDatabase)
+{
+    TF_Erro dialog;
+    dialog.setMessageTranslator([](const QString &) -> std::optional<QString> {
+        throw std::runtime_error("ORA-03113: end-of-file on communication channel");
+    });
+    EXPECT_EQ(showAndCloseWithEnter(dialog, "ORA-03113: end-of-file on communication channel"),
+              "A conexão com o banco de dados foi perdida. Entre novamente no sistema.");
+}
+
+// The messages known without the database are the rows of the ERP's table
+// for the same codes, word for word.
+TEST(ConnectionErrorMessage, AreTheRowsOfTheErpMessageTable)
+{
+    QFile file(QStringLiteral(ERROR_MESSAGES_SQL));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString table = QString::fromUtf8(file.readAll());
+    for (const int code : {3113, 3114, 12154, 12541}) {
+        SCOPED_TRACE(code);
+        const QString raw = QStringLiteral("ORA-%1: lost").arg(code, 5, 10, QLatin1Char('0'));
+        const auto message = errors::connectionErrorMessage(raw);
+        ASSERT_TRUE(message);
+        EXPECT_TRUE(table.contains(QStringLiteral("(%1, '%2')").arg(code).arg(*message)));
+    }
+    EXPECT_FALSE(errors::connectionErrorMessage("ORA-00942: table or view does not exist"));
 }

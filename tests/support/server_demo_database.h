@@ -52,6 +52,9 @@ public:
         return uri;
     }
 
+    // The administrator's URI on this database.
+    std::string adminTarget() const { return adminUri(); }
+
     // Rows and a digest of each business table (the ERP's schemas).
     std::map<std::string, std::string> digest() const
     {

@@ -8,6 +8,7 @@
 #include "run_progress.h"
 
 #include "cli/password_argument.h"
+#include "errors/messages/readable_message.h"
 #include "platform/files/path_names.h"
 #include "shipping/shipping_layouts.h"
 #include "shipping/shipping_run.h"
@@ -23,6 +24,8 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <optional>
+#include <stdexcept>
 
 namespace {
 
@@ -33,9 +36,21 @@ void printLine(std::FILE *stream, const QString &text)
     std::fprintf(stream, "%s\n", text.toLocal8Bit().constData());
 }
 
-int run(const ReportOptions &options)
+// A run's failure with the readable message the user is given for it, found
+// while the session is still open to ask the database.
+class RunFailure : public std::runtime_error {
+public:
+    RunFailure(const char *raw, std::optional<QString> readable)
+        : std::runtime_error(raw), m_readable(std::move(readable))
+    {}
+    const std::optional<QString> &readable() const { return m_readable; }
+
+private:
+    std::optional<QString> m_readable;
+};
+
+int runReport(const ReportOptions &options, ReportSession &session)
 {
-    ReportSession session(options);
     if (session.isReadOnly())
         std::fprintf(stderr, "expedicao-report: %s\n", erpdb::readOnlyNotice);
     shipping::FilterState state = options.filters;
@@ -54,7 +69,7 @@ int run(const ReportOptions &options)
 
     // The spreadsheet is written whole by its own writer; from here on a
     // signal stops the report cleanly.
-    const StopSignals stopSignals;
+    const StopSignals stopSignals(session.connection());
     erpdb::Query detail;
     erpdb::Query summary;
     detail.setDatabaseName("Data_Base");
@@ -86,6 +101,18 @@ int run(const ReportOptions &options)
         return Stopped;
     }
     return Written;
+}
+
+int run(const ReportOptions &options)
+{
+    ReportSession session(options);
+    try {
+        return runReport(options, session);
+    } catch (const std::exception &error) {
+        if (StopSignals::received())
+            throw;
+        throw RunFailure(error.what(), errors::readableMessage(QString::fromUtf8(error.what())));
+    }
 }
 
 const char *signalName(int signal)
@@ -137,7 +164,11 @@ int main(int argc, char **argv)
         // whatever the signal broke off.
         if (const int signal = StopSignals::received())
             return interrupted(signal);
-        printLine(stderr, QStringLiteral("expedicao-report: ") + QString::fromUtf8(error.what()));
+        const QString raw = QString::fromUtf8(error.what());
+        printLine(stderr, QStringLiteral("expedicao-report: ") + raw);
+        if (const auto *failure = dynamic_cast<const RunFailure *>(&error))
+            if (failure->readable() && *failure->readable() != raw)
+                printLine(stderr, *failure->readable());
         return Failed;
     }
 }

@@ -68,3 +68,8 @@ bool ReportSession::isReadOnly()
 {
     return m_database.connection()->isReadOnly();
 }
+
+erpdb::Connection *ReportSession::connection()
+{
+    return m_database.connection().get();
+}

@@ -24,6 +24,8 @@ public:
     std::optional<QString> prepare(shipping::FilterState &state) const;
     // The database file could only be opened for reading.
     bool isReadOnly();
+    // The session's connection (a signal cancels its running statement).
+    erpdb::Connection *connection();
 
 private:
     erpdb::Database m_database{"Data_Base"};

@@ -2,6 +2,8 @@
 
 #include "platform/report/generator.h"
 
+#include "db/connection.h"
+
 #include <QLocale>
 #include <QString>
 
@@ -11,19 +13,25 @@
 namespace {
 
 volatile std::sig_atomic_t g_received = 0;
+erpdb::Connection *volatile g_running = nullptr;
 
 extern "C" void noteSignal(int signal)
 {
     g_received = signal;
+    // Both engines' cancel only sends a request (libpq's PQcancel, SQLite's
+    // interrupt flag): safe in a signal handler.
+    if (erpdb::Connection *connection = g_running)
+        connection->cancel();
 }
 
 constexpr int kRefreshMs = 200;
 
 } // namespace
 
-StopSignals::StopSignals()
+StopSignals::StopSignals(erpdb::Connection *connection)
 {
     g_received = 0;
+    g_running = connection;
     struct sigaction action = {};
     action.sa_handler = noteSignal;
     sigemptyset(&action.sa_mask);
@@ -38,6 +46,7 @@ StopSignals::~StopSignals()
 {
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
+    g_running = nullptr;
 }
 
 int StopSignals::received()

@@ -10,14 +10,20 @@
 namespace rpt {
 struct RunProgress;
 }
+namespace erpdb {
+class Connection;
+}
 
-// Catches SIGINT and SIGTERM while it lives: the handler only notes the
-// signal, the run looks at it between its steps and stops, and the output
-// is discarded. A second signal ends the process at once (the default
-// action comes back after the first).
+// Catches SIGINT and SIGTERM while it lives: the handler notes the signal
+// and cancels the statement the connection is running (so that a server
+// stops working for us at once instead of at the statement's end); the run
+// looks at the signal between its steps and stops, and the output is
+// discarded. A second signal ends the process at once (the default action
+// comes back after the first).
 class StopSignals {
 public:
-    StopSignals();
+    // `connection`, when given, must outlive this object.
+    explicit StopSignals(erpdb::Connection *connection = nullptr);
     ~StopSignals();
     StopSignals(const StopSignals &) = delete;
     StopSignals &operator=(const StopSignals &) = delete;

@@ -228,6 +228,7 @@ public:
     }
 
     void cancel() override { m_client->cancel(); }
+    bool isLost() const override { return !m_client->isConnected(); }
 
 private:
     struct Cached {

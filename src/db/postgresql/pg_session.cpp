@@ -15,9 +15,13 @@ namespace {
 constexpr const char *statementSavepoint = "erpdb_statement";
 
 // Session settings the value readers rely on: ISO dates, whatever the
-// server's or the URI's defaults.
+// server's or the URI's defaults. And a workstation that dies (killed,
+// crashed, its network gone) while the server runs a long statement for it:
+// the server looks at the socket every 2 s and ends the statement, rather
+// than work on for nobody until it has rows to send.
 constexpr const char *sessionSettings =
-    "SET DateStyle = 'ISO, YMD'; SET IntervalStyle = 'postgres'";
+    "SET DateStyle = 'ISO, YMD'; SET IntervalStyle = 'postgres'; "
+    "SET client_connection_check_interval = '2s'";
 
 bool isUri(const std::string &target)
 {
