@@ -57,7 +57,7 @@ private:
 ShippingRun::ShippingRun(ShippingLayouts &layouts, erpdb::Query &detail, erpdb::Query &summary)
     : m_layouts(layouts), m_detail(detail), m_summary(summary),
       m_detailRows(std::make_unique<CursorDataSource>(detail)),
-      m_summaryRows(std::make_unique<QueryDataSource>(summary)),
+      m_summaryRows(std::make_unique<CursorDataSource>(summary)),
       m_detailAfterOpen([](CursorDataSource &rows) { formatWeightField(rows); })
 {
     for (rpt::Report *report : {m_layouts.ppAnalitico.get(), m_layouts.ppSintetico.get()}) {
@@ -110,19 +110,21 @@ bool ShippingRun::openDetail(const Statement &statement)
 
 void ShippingRun::openSummary(const Statement &statement)
 {
+    m_summaryRows->close();
     m_summary.close();
     statement.applyTo(m_summary);
-    m_summary.open();
+    m_summaryRows->prepare();
 }
 
 void ShippingRun::releaseDetailRows()
 {
     m_detailRows->close();
+    m_summaryRows->close();
 }
 
 void ShippingRun::close()
 {
-    m_detailRows->close();
+    releaseDetailRows();
     m_detail.close();
     m_summary.close();
 }
