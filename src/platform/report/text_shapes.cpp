@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QRawFont>
 #include <QTextLayout>
 
 #include <cmath>
@@ -14,6 +15,17 @@ struct TextShapes::Font {
     qreal dpi = 0;
     qreal leading = 0;
     bool decorated = false;
+    // Glyph and advance of each character of number-like texts, shaped
+    // alone once (see composed()).
+    struct Glyph {
+        quint32 index = 0;
+        qreal advance = 0;
+        bool known = false;
+    };
+    Glyph glyphs[128];
+    QRawFont raw;
+    qreal baseline = 0;
+    bool composable = true;
     // Two generations: a text drawn again moves to the newer one, and the
     // older one is dropped whole when the newer one is full.
     QHash<QString, Shape> recent;
@@ -49,6 +61,90 @@ qsizetype TextShapes::size() const
     return n;
 }
 
+namespace {
+
+// Characters of numbers, dates, times and codes: glyphs that no shaping
+// feature joins or moves (kerning is off in the layouts' fonts), so such a
+// text is its characters' glyphs side by side.
+bool numberLike(const QString &text)
+{
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (!((u >= u'0' && u <= u'9') || u == u'.' || u == u',' || u == u'/' || u == u':'
+              || u == u'-' || u == u' '))
+            return false;
+    }
+    return !text.isEmpty();
+}
+
+TextShapes::Shape laidOut(const QString &text, const QFont &font, qreal leading)
+{
+    QString lines = text;
+    lines.replace(u'\n', QChar::LineSeparator);
+    QTextLayout layout(lines, font);
+    QTextOption option;
+    option.setAlignment(Qt::AlignLeft);
+    option.setFlags(QTextOption::IncludeTrailingSpaces);
+    layout.setTextOption(option);
+    layout.setCacheEnabled(true);
+    layout.beginLayout();
+    qreal height = -leading;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(0x01000000);
+        height = std::ceil(height + leading);
+        line.setPosition(QPointF(0, height));
+        height += line.ascent() + line.descent();
+    }
+    layout.endLayout();
+
+    TextShapes::Shape shape;
+    shape.lines.reserve(std::size_t(layout.lineCount()));
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        shape.lines.push_back({line.glyphRuns(), line.horizontalAdvance()});
+    }
+    return shape;
+}
+
+} // namespace
+
+// A number-like text from its characters' glyphs, each shaped alone once;
+// false when a character does not shape to one glyph of the font itself.
+bool TextShapes::composed(Font &f, const QString &text, Shape &out)
+{
+    QList<quint32> indexes;
+    QList<QPointF> positions;
+    indexes.reserve(text.size());
+    positions.reserve(text.size());
+    qreal x = 0;
+    for (QChar c : text) {
+        Font::Glyph &g = f.glyphs[c.unicode()];
+        if (!g.known) {
+            const Shape alone = laidOut(QString(c), f.onDevice, f.leading);
+            const QList<QGlyphRun> &runs = alone.lines.front().runs;
+            if (runs.size() != 1 || runs.front().glyphIndexes().size() != 1
+                || (f.raw.isValid() && runs.front().rawFont() != f.raw)) {
+                f.composable = false;
+                return false;
+            }
+            if (!f.raw.isValid()) {
+                f.raw = runs.front().rawFont();
+                f.baseline = runs.front().positions().front().y();
+            }
+            g = {runs.front().glyphIndexes().front(), alone.lines.front().advance, true};
+        }
+        indexes.append(g.index);
+        positions.append(QPointF(x, f.baseline));
+        x += g.advance;
+    }
+    QGlyphRun run;
+    run.setRawFont(f.raw);
+    run.setGlyphIndexes(indexes);
+    run.setPositions(positions);
+    out.lines.push_back({{run}, x});
+    return true;
+}
+
 // Laid out as QPainter::drawText lays out a text that does not wrap: one
 // line per paragraph, trailing spaces counted, each line below the last by
 // its height and the font's leading, on a whole pixel.
@@ -66,30 +162,9 @@ const TextShapes::Shape &TextShapes::shape(Font &f, const QString &text)
         f.recent = {};
     }
 
-    QString lines = text;
-    lines.replace(u'\n', QChar::LineSeparator);
-    QTextLayout layout(lines, f.onDevice);
-    QTextOption option;
-    option.setAlignment(Qt::AlignLeft);
-    option.setFlags(QTextOption::IncludeTrailingSpaces);
-    layout.setTextOption(option);
-    layout.setCacheEnabled(true);
-    layout.beginLayout();
-    qreal height = -f.leading;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(0x01000000);
-        height = std::ceil(height + f.leading);
-        line.setPosition(QPointF(0, height));
-        height += line.ascent() + line.descent();
-    }
-    layout.endLayout();
-
     Shape shape;
-    shape.lines.reserve(std::size_t(layout.lineCount()));
-    for (int i = 0; i < layout.lineCount(); ++i) {
-        const QTextLine line = layout.lineAt(i);
-        shape.lines.push_back({line.glyphRuns(), line.horizontalAdvance()});
-    }
+    if (!(f.composable && numberLike(text) && composed(f, text, shape)))
+        shape = laidOut(text, f.onDevice, f.leading);
     return *f.recent.insert(text, std::move(shape));
 }
 

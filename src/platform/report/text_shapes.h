@@ -59,6 +59,7 @@ public:
 private:
     struct Font;
     const Shape &shape(Font &font, const QString &text);
+    bool composed(Font &font, const QString &text, Shape &out);
 
     qsizetype m_capacity;
     std::vector<std::unique_ptr<Font>> m_fonts;

@@ -31,7 +31,15 @@ TEST(TextShapes, DrawTheSamePixelsAsDrawText)
         double boxWidth; // pixels
     } cases[] = {
         {"left", {}, QStringLiteral("Conferência de Expedição"), Qt::AlignLeft, 600},
+        // Number-like texts are composed from their characters' glyphs.
         {"right", {}, QStringLiteral("1.234.567,890"), Qt::AlignRight, 600},
+        {"date and time", {}, QStringLiteral("05/11/2026 07:09"), Qt::AlignLeft, 600},
+        {"box code",
+         {QStringLiteral("Arial"), 7},
+         QStringLiteral("0001234567891-1"),
+         Qt::AlignRight,
+         600},
+        {"spaced number", {}, QStringLiteral(" -1.234 / 5 "), Qt::AlignHCenter, 600},
         {"centred", {}, QStringLiteral("Fecha Prod."), Qt::AlignHCenter, 600},
         // Trailing spaces count in the advance, as drawText counts them.
         {"right with trailing spaces", {}, QStringLiteral("Total:   "), Qt::AlignRight, 600},
