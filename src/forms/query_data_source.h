@@ -56,8 +56,9 @@ public:
     // Releases the cursor and the database statement under it.
     void close();
     bool active() const { return m_cursor != nullptr; }
-    // A run has read from the cursor since it was opened or prepared.
-    bool started() const { return m_cursor && m_moved; }
+    // The statement has run and a row was read (by open() or by a run)
+    // since it was opened or prepared.
+    bool started() const { return m_cursor && (m_moved || m_primed); }
 
     QStringList fieldNames() const override;
     bool first() override;

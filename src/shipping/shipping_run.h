@@ -75,7 +75,9 @@ public:
     bool openDetail(const Statement &statement);
     // The slaughter summary's statement (one row per lot), prepared so that
     // an error in it stops the run before the report starts; the report
-    // reads its rows forward when its band prints.
+    // reads its rows forward when its band prints. A preview reads its
+    // first row before the window shows (see send()), so that no slice of
+    // the viewer waits for it.
     void openSummary(const Statement &statement);
     void send(ReportType report, const RunOutput &output);
     // Stops reading the detail's and the summary's rows once the report is

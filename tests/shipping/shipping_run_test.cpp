@@ -141,8 +141,10 @@ TEST_F(ShippingRunTest, ARunThatFindsNothingSendsNothingAndKeepsTheSummary)
 }
 
 // The slaughter summary is read forward when its band prints: the first
-// page does not wait for it, and every lot of its statement is printed.
-TEST_F(ShippingRunTest, TheSummaryIsReadWhenItsBandPrints)
+// page of a PDF does not wait for it, a preview reads its first row before
+// the window shows (no slice of the viewer waits for its sort), and every
+// lot of its statement is printed either way.
+TEST_F(ShippingRunTest, TheSummaryIsReadForward)
 {
     state = loadState(firstLoad());
     state.code(FilterRow::Romaneio) = {};
@@ -157,13 +159,30 @@ TEST_F(ShippingRunTest, TheSummaryIsReadWhenItsBandPrints)
     ASSERT_GT(lotCount, 1);
     lots.close();
 
-    bool firstPageWithoutSummary = false;
+    // A PDF: the summary is not read while the first pages are made.
+    QTemporaryDir dir;
+    RunOutput pdf;
+    pdf.device = RunOutput::Device::PdfFile;
+    pdf.fileName = dir.filePath("span.pdf");
+    bool readBeforeSecondPage = true;
+    rpt::Report &report = run.report(plan.report);
+    report.setRunMonitor([&](const rpt::RunProgress &progress) {
+        if (progress.pagesMade == 1)
+            readBeforeSecondPage = run.summaryRows().started();
+        return true;
+    });
+    ASSERT_EQ(run.execute(plan, false, pdf), RunResult::Sent);
+    report.setRunMonitor({});
+    EXPECT_FALSE(readBeforeSecondPage);
+    EXPECT_FALSE(run.summaryRows().active());
+
+    // A preview: primed before the window, every lot printed.
+    bool primed = false;
     int printedLots = 0, pages = 0;
     RunOutput output;
-    output.preview = [&](rpt::Report &report) {
-        rpt::Generation generation(report);
-        generation.ensurePage(0);
-        firstPageWithoutSummary = !summary.active() && !run.summaryRows().started();
+    output.preview = [&](rpt::Report &shown) {
+        primed = run.summaryRows().started();
+        rpt::Generation generation(shown);
         generation.generateAll();
         pages = generation.document().pageCount();
         for (const auto &placed : rpt::test::texts(generation.document()))
@@ -171,7 +190,7 @@ TEST_F(ShippingRunTest, TheSummaryIsReadWhenItsBandPrints)
     };
     ASSERT_EQ(run.execute(plan, false, output), RunResult::Sent);
     EXPECT_GT(pages, 1);
-    EXPECT_TRUE(firstPageWithoutSummary);
+    EXPECT_TRUE(primed);
     EXPECT_EQ(printedLots, lotCount);
     EXPECT_FALSE(run.summaryRows().active());
 }
