@@ -28,9 +28,11 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <regex>
+#include <set>
 #include <string>
 
 using shipping::FilterRow;
@@ -95,8 +97,22 @@ std::vector<std::string> boxTableNames(const std::string &sql)
 
 struct PlanCheck {
     int boxScans = 0;
+    int tableScans = 0; // of any table, the box table included
     int automaticIndexes = 0;
 };
+
+// The table a plan line scans whole ("SCAN PED", "SCAN Q USING INDEX ..."),
+// or empty: a derived table's rows (a co-routine or a materialised
+// subquery, named by an earlier line), a constant row or a search.
+std::string scannedTable(const std::string &detail, const std::set<std::string> &derived)
+{
+    if (detail.rfind("SCAN ", 0) != 0)
+        return {};
+    const std::string name = detail.substr(5, detail.find(' ', 5) - 5);
+    if (name.empty() || name.front() == '(' || name == "CONSTANT" || derived.count(name))
+        return {};
+    return name;
+}
 
 // Prints SQLite's plan for the statement with the run's parameters; counts
 // the scans of the box table and the automatic indexes.
@@ -111,19 +127,24 @@ PlanCheck printPlan(sqlite3 *db, const oracle::TargetStatement &statement, const
     bindAll(stmt, statement, q);
     const std::vector<std::string> boxNames = boxTableNames(statement.sql);
     PlanCheck check;
+    std::set<std::string> derived;
     while (sqlite3_step(stmt) == SQLITE_ROW) {
         const std::string detail = reinterpret_cast<const char *>(sqlite3_column_text(stmt, 3));
-        bool boxScan = false;
-        for (const std::string &name : boxNames)
-            if (detail == "SCAN " + name || detail.rfind("SCAN " + name + " ", 0) == 0)
-                boxScan = true;
+        for (const char *prefix : {"CO-ROUTINE ", "MATERIALIZE "})
+            if (detail.rfind(prefix, 0) == 0)
+                derived.insert(detail.substr(std::strlen(prefix)));
+        const std::string table = scannedTable(detail, derived);
+        const bool boxScan =
+            !table.empty() && std::find(boxNames.begin(), boxNames.end(), table) != boxNames.end();
         const bool automatic = detail.find("AUTOMATIC") != std::string::npos;
         check.boxScans += boxScan;
+        check.tableScans += !table.empty();
         check.automaticIndexes += automatic;
         std::printf("    %s%s\n", detail.c_str(),
-                    boxScan     ? "   <- SCANS THE BOX TABLE"
-                    : automatic ? "   <- automatic index"
-                                : "");
+                    boxScan          ? "   <- SCANS THE BOX TABLE"
+                    : !table.empty() ? "   <- scans a whole table"
+                    : automatic      ? "   <- automatic index"
+                                     : "");
     }
     sqlite3_finalize(stmt);
     return check;
@@ -235,6 +256,7 @@ PlanCheck checkPlans(sqlite3 *db, const std::string &name, const shipping::Filte
         std::printf("  %s (%s):\n", q.name.c_str(), plan.base->name);
         const PlanCheck check = printPlan(db, translated, q);
         total.boxScans += check.boxScans;
+        total.tableScans += check.tableScans;
         total.automaticIndexes += check.automaticIndexes;
     }
     return total;
@@ -339,13 +361,18 @@ int main(int argc, char **argv)
         for (const auto &[when, runState] : {std::pair{"one load", &load}, {"one month", &month}}) {
             const PlanCheck check = checkPlans(runner.db(), name + ", " + when, *runState);
             all.boxScans += check.boxScans;
+            all.tableScans += check.tableScans;
             all.automaticIndexes += check.automaticIndexes;
         }
     }
-    std::printf("scans of the box table: %d; automatic indexes: %d\n", all.boxScans,
-                all.automaticIndexes);
+    std::printf("scans of the box table: %d; of any whole table: %d; automatic indexes: %d\n",
+                all.boxScans, all.tableScans, all.automaticIndexes);
     bench::measure("query plans: scans of the box table", all.boxScans, bench::none, "plans", 0,
                    "none: every base text finds its boxes by index");
+    // A whole table read for one load grows with the history, however few
+    // rows the load has.
+    bench::measure("query plans: scans of any whole table", all.tableScans, bench::none, "scans", 0,
+                   "none: every table a plan reads is searched by index");
     bench::measure("query plans: automatic indexes built", all.automaticIndexes, bench::none,
                    "plans", bench::none, "");
     database.detachHandle();

@@ -105,8 +105,11 @@ int main(int argc, char **argv)
     std::printf("plug-in loaded to window shown: %.1f ms CPU (%.1f ms wall); a bare window of "
                 "%dx%d shown: %.1f ms CPU\n",
                 ms, wallMs, size.width(), size.height(), bareMs);
-    bench::measure("plug-in load to window shown", ms, bareMs, "ms", bench::none,
-                   "baseline: a bare window of the same size shown");
+    // A bare window does not do the plug-in's work (its library, the
+    // company list, the translations): shown beside it, without a ratio.
+    bench::measure("plug-in load to window shown", ms, bench::none, "ms", bench::none, "");
+    bench::measure("a bare window of the same size shown (for reference)", bareMs, bench::none,
+                   "ms", bench::none, "");
     QCoreApplication::processEvents();
     libExit();
     ::dlclose(handle);

@@ -242,11 +242,18 @@ int main(int argc, char **argv)
                 "  \"Contendo\" search            %8.2f ms   SQLite %8.3f ms   ratio %6.1f\n",
                 search, sqliteSearch, search / sqliteSearch);
         const std::string name = std::string("lookup, ") + statement.name;
-        bench::measure(name + ": window shown with first screen", shown, sqliteOpen, "ms",
+        // SQLite's first rows are not the window's work (building, showing,
+        // painting, formatting a screen of rows): shown without a ratio.
+        bench::measure(name + ": window shown with first screen", shown, bench::none, "ms",
                        bench::none, "");
-        if (sqliteSearch < 1e9)
-            bench::measure(name + ": \"Contendo\" search", search, sqliteSearch, "ms", bench::none,
+        bench::measure(name + ": SQLite first rows of the statement (for reference)", sqliteOpen,
+                       bench::none, "ms", bench::none, "");
+        if (sqliteSearch < 1e9) {
+            bench::measure(name + ": \"Contendo\" search", search, bench::none, "ms", bench::none,
                            "");
+            bench::measure(name + ": SQLite search alone (for reference)", sqliteSearch,
+                           bench::none, "ms", bench::none, "");
+        }
     }
     std::printf("(the window's time includes building, showing and painting it; a search reads "
                 "and formats up to %d rows for the grid)\n",

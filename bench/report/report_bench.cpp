@@ -25,9 +25,11 @@
 #include <QPdfWriter>
 #include <QProcess>
 #include <QScrollArea>
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <vector>
 
 using namespace rpt;
 
@@ -286,6 +288,12 @@ double firstPageMs(Viewer &viewer, bench::PaintWatch &paints, long long rows)
     return ms;
 }
 
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 struct ChildResult {
     int pages = 0;
     double ms = 0;
@@ -325,15 +333,27 @@ int main(int argc, char **argv)
         QStringLiteral("report_bench_%1.pdf").arg(QCoreApplication::applicationPid()));
     enginePdf(1000, file); // warm-up: fonts, layout file
     barePdf(1000, file);
-    const PdfResult engine = enginePdf(rows, file);
-    const PdfResult bare = barePdf(rows, file);
+    // Interleaved samples, their medians: one sample each flips the ratio
+    // with the machine's noise.
+    constexpr int samples = 5;
+    std::vector<double> engineSamples, bareSamples;
+    PdfResult engine, bare;
+    for (int i = 0; i < samples; ++i) {
+        engine = enginePdf(rows, file);
+        bare = barePdf(rows, file);
+        engineSamples.push_back(engine.ms);
+        bareSamples.push_back(bare.ms);
+    }
+    engine.ms = median(engineSamples);
+    bare.ms = median(bareSamples);
     QFile::remove(file);
     const PdfResult model = modelRun(rows);
     std::printf("PDF of %lld rows: engine %d pages in %.0f ms, bare QPdfWriter %d pages in %.0f "
                 "ms (ratio %.2f); page model alone %.0f ms\n",
                 rows, engine.pages, engine.ms, bare.pages, bare.ms, engine.ms / bare.ms, model.ms);
-    bench::measure("report engine: PDF of 100,000 rows", engine.ms, bare.ms, "ms", 1.2 * bare.ms,
-                   "within 1.2x of a bare QPdfWriter drawing the same texts");
+    bench::measure("report engine: PDF of 100,000 rows", engine.ms, bare.ms, "ms", bare.ms,
+                   "within 1.0x of a bare QPdfWriter drawing the same texts (median of 5, "
+                   "interleaved)");
     bench::measure("report engine: PDF pages per second", engine.pages * 1000.0 / engine.ms,
                    bare.pages * 1000.0 / bare.ms, "pages/s", bench::none, "");
     bench::measure("report engine: page model alone, pages per second",
@@ -363,6 +383,6 @@ int main(int argc, char **argv)
     bench::measure("report engine: PDF of " + rowsText + " rows, peak memory", big.peakMb,
                    bigBare.peakMb, "MB", 100, "under 100 MB");
     bench::measure("report engine: PDF of " + rowsText + " rows", big.ms, bigBare.ms, "ms",
-                   1.2 * bigBare.ms, "within 1.2x of a bare QPdfWriter drawing the same texts");
+                   bigBare.ms, "within 1.0x of a bare QPdfWriter drawing the same texts");
     return 0;
 }

@@ -8,11 +8,13 @@
 // reading every row of the detail statement, with pages per second and the
 // process's peak memory. Times are CPU time of the thread.
 //
-//   shipping_run_bench [FILE] [--boxes N] [--reuse] [--one-load-statement]
+//   shipping_run_bench [FILE] [--boxes N] [--reuse] [--statement load|month|span]
 //
-// --one-load-statement prints the load's number, then the one-load
-// analytical detail statement's parameters (one `NAME=VALUE:type` line
-// each), a blank line and the statement, for `erpdb sql`, and exits.
+// --statement prints, for the analytical report of one load, one month or
+// the whole span of billing dates: the `expedicao-report` options of that
+// run (tab-separated), then the detail statement's parameters (one
+// `NAME=VALUE:type` line each), a blank line and the statement, for `erpdb
+// sql`, and exits.
 #include "shipping/shipping_layouts.h"
 #include "shipping/shipping_run.h"
 
@@ -196,15 +198,15 @@ int main(int argc, char **argv)
     std::string path = (std::filesystem::temp_directory_path() / "shipping_run_bench.db").string();
     std::int64_t boxes = 1000000;
     bool reuse = false;
-    bool oneLoadStatement = false;
+    std::string statementOf; // --statement
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--boxes" && i + 1 < argc)
             boxes = std::stoll(argv[++i]);
         else if (arg == "--reuse")
             reuse = true;
-        else if (arg == "--one-load-statement")
-            oneLoadStatement = true;
+        else if (arg == "--statement" && i + 1 < argc)
+            statementOf = argv[++i];
         else
             path = arg;
     }
@@ -248,6 +250,12 @@ int main(int argc, char **argv)
     const double load = pick.fieldByName("ROM").asFloat();
     const double last = std::floor(pick.fieldByName("ULTIMA").asDateTime());
     pick.close();
+    pick.setSql({"SELECT MIN(DATA_FATURAMENTO) PRIMEIRA, MAX(DATA_FATURAMENTO) ULTIMA FROM "
+                 "KELDA_VEN.PEDIDO WHERE CODIGO_EMPRESA = 1"});
+    pick.open();
+    const double spanFirst = std::floor(pick.fieldByName("PRIMEIRA").asDateTime());
+    const double spanLast = std::floor(pick.fieldByName("ULTIMA").asDateTime());
+    pick.close();
 
     const auto base = [](shipping::ReportType type) {
         shipping::FilterState s;
@@ -270,9 +278,28 @@ int main(int argc, char **argv)
         cases.push_back(std::move(month));
     }
 
-    if (oneLoadStatement) {
-        std::printf("%.0f\n", load);
-        printForErpdbSql(shipping::assembleRun(cases.front().state).plan.detail);
+    if (!statementOf.empty()) {
+        shipping::FilterState s = cases.front().state;
+        const auto billed = [&s](double from, double to) {
+            s.code(FilterRow::Romaneio) = {};
+            s.dates(FilterRow::Faturamento) = {true, ui::dayCountToDateTime(from),
+                                               ui::dayCountToDateTime(to)};
+            const auto day = [](double d) {
+                return ui::dayCountToDateTime(d).toString(QStringLiteral("dd/MM/yyyy"));
+            };
+            std::printf("--faturamento\t%s,%s\n", qPrintable(day(from)), qPrintable(day(to)));
+        };
+        if (statementOf == "load")
+            std::printf("--romaneio\t%.0f\n", load);
+        else if (statementOf == "month")
+            billed(last - 30, last);
+        else if (statementOf == "span")
+            billed(spanFirst, spanLast);
+        else {
+            std::fprintf(stderr, "--statement load|month|span\n");
+            return 2;
+        }
+        printForErpdbSql(shipping::assembleRun(s).plan.detail);
         database.detachHandle();
         erpdb_close(handle);
         return 0;
@@ -316,8 +343,8 @@ int main(int argc, char **argv)
                     "pages/s, %.1f MB file   peak %.0f MB\n",
                     c.name.c_str(), ms, sqlite, pages, pages * 1000.0 / ms,
                     double(QFileInfo(file).size()) / 1e6, peakMb());
-        bench::measure(c.name + ": click to whole PDF", ms, sqlite, "ms", bench::none,
-                       "baseline: SQLite reading every row of the detail statement");
+        bench::measure(c.name + ": click to whole PDF", ms, sqlite, "ms", 5 * sqlite,
+                       "within 5x of SQLite reading every row of the detail statement");
         bench::measure(c.name + ": PDF pages per second", pages * 1000.0 / ms, bench::none,
                        "pages/s", bench::none, "");
     }

@@ -57,7 +57,7 @@ private:
 ShippingRun::ShippingRun(ShippingLayouts &layouts, erpdb::Query &detail, erpdb::Query &summary)
     : m_layouts(layouts), m_detail(detail), m_summary(summary),
       m_detailRows(std::make_unique<CursorDataSource>(detail)),
-      m_summaryRows(std::make_unique<QueryDataSource>(summary)),
+      m_summaryRows(std::make_unique<CursorDataSource>(summary)),
       m_detailAfterOpen([](CursorDataSource &rows) { formatWeightField(rows); })
 {
     for (rpt::Report *report : {m_layouts.ppAnalitico.get(), m_layouts.ppSintetico.get()}) {
@@ -110,19 +110,21 @@ bool ShippingRun::openDetail(const Statement &statement)
 
 void ShippingRun::openSummary(const Statement &statement)
 {
+    m_summaryRows->close();
     m_summary.close();
     statement.applyTo(m_summary);
-    m_summary.open();
+    m_summaryRows->prepare();
 }
 
 void ShippingRun::releaseDetailRows()
 {
     m_detailRows->close();
+    m_summaryRows->close();
 }
 
 void ShippingRun::close()
 {
-    m_detailRows->close();
+    releaseDetailRows();
     m_detail.close();
     m_summary.close();
 }
@@ -134,6 +136,11 @@ void ShippingRun::send(ReportType type, const RunOutput &output)
     case RunOutput::Device::Screen:
         if (!output.preview)
             throw std::logic_error("A preview run needs a window to show the report in");
+        // The viewer makes its pages in short slices between the window's
+        // events; the summary's first row (its sort over every lot of the
+        // run, seconds for a long span) would hold one slice that long. It
+        // is read here, before the window shows, and forward from there.
+        m_summaryRows->open();
         report.setDeviceType(rpt::DeviceScreen);
         output.preview(report);
         return;

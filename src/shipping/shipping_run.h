@@ -10,7 +10,6 @@
 #include <optional>
 
 class CursorDataSource;
-class QueryDataSource;
 
 namespace erpdb {
 class Query;
@@ -46,15 +45,16 @@ struct RunOutput {
 enum class RunResult { Sent, NothingToPrint };
 
 // The shipping run after its checks, without a window: opens the detail
-// query of the plan (the report reads it forward, so a long result is
-// neither waited for before the first page nor held in memory), builds the
-// slaughter summary, applies the layout switches and sends the chosen
-// report to its output. The window and the command-line run both go
-// through it; it shows nothing itself. The queries are the caller's: the
-// detail keeps its statement and the summary its rows until the next run or
-// close(), while the detail's rows are read only as long as the report is
-// being made (an unfinished read keeps its snapshot of the database file,
-// and the file's write-ahead log cannot be folded back past it).
+// query of the plan, sets the slaughter summary's statement, applies the
+// layout switches and sends the chosen report to its output. The report
+// reads both forward (the summary only when its band prints, after the
+// detail), so a long result is neither waited for before the first page nor
+// held in memory. The window and the command-line run both go through it;
+// it shows nothing itself. The queries are the caller's and keep their
+// statements until the next run or close(), while their rows are read only
+// as long as the report is being made (an unfinished read keeps its
+// snapshot of the database file, and the file's write-ahead log cannot be
+// folded back past it).
 class ShippingRun {
 public:
     ShippingRun(ShippingLayouts &layouts, erpdb::Query &detail, erpdb::Query &summary);
@@ -62,8 +62,8 @@ public:
     ShippingRun(const ShippingRun &) = delete;
     ShippingRun &operator=(const ShippingRun &) = delete;
 
-    // Switches, detail, summary and output in that order, then the detail's
-    // rows released, also when a step fails. Nothing is sent and the
+    // Switches, detail, summary and output in that order, then the rows
+    // released, also when a step fails. Nothing is sent and the
     // summary is left as it was when the detail has no rows.
     RunResult execute(const RunPlan &plan, bool imprimirObservacao, const RunOutput &output);
 
@@ -73,10 +73,15 @@ public:
     // Runs the detail statement and reads its first row: false when it has
     // none. The detail's display formats are set after it opens.
     bool openDetail(const Statement &statement);
-    // The slaughter summary, read whole (one row per lot).
+    // The slaughter summary's statement (one row per lot), prepared so that
+    // an error in it stops the run before the report starts; the report
+    // reads its rows forward when its band prints. A preview reads its
+    // first row before the window shows (see send()), so that no slice of
+    // the viewer waits for it.
     void openSummary(const Statement &statement);
     void send(ReportType report, const RunOutput &output);
-    // Stops reading the detail's rows once the report is made.
+    // Stops reading the detail's and the summary's rows once the report is
+    // made.
     void releaseDetailRows();
     // Releases both queries.
     void close();
@@ -85,6 +90,7 @@ public:
     // default gives the weight its display format.
     void setDetailAfterOpen(std::function<void(CursorDataSource &)> handler);
     CursorDataSource &detailRows() { return *m_detailRows; }
+    CursorDataSource &summaryRows() { return *m_summaryRows; }
     rpt::Report &report(ReportType type) const;
 
 private:
@@ -94,7 +100,7 @@ private:
     erpdb::Query &m_detail;
     erpdb::Query &m_summary;
     std::unique_ptr<CursorDataSource> m_detailRows;
-    std::unique_ptr<QueryDataSource> m_summaryRows;
+    std::unique_ptr<CursorDataSource> m_summaryRows;
     std::function<void(CursorDataSource &)> m_detailAfterOpen;
 };
 

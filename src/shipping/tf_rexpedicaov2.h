@@ -40,7 +40,8 @@ public:
     // The detail of the last run, read forward by the report; released when
     // the window closes.
     std::unique_ptr<erpdb::Query> Q_Expedicao;
-    // The slaughter lots of the last run, for the reports' subreports.
+    // The statement of the last run's slaughter lots, for the reports'
+    // subreports, which read it forward when their band prints.
     std::unique_ptr<erpdb::Query> Q_ResumoAbate;
 
     // The chosen company's order-entry filter parameter: "R" region mode,
@@ -57,7 +58,7 @@ public:
     void B_ImprimeClick(QObject *Sender) override;
     // Gives the detail's weight its display format.
     void Q_ExpedicaoAfterOpen(CursorDataSource &DataSet);
-    // Builds and opens Q_ResumoAbate for the run's filters.
+    // Builds Q_ResumoAbate's statement for the run's filters.
     void AbreResumoAbate();
 
     // Brings every filter row's controls in line with its check box; an

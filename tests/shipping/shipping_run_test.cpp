@@ -118,10 +118,11 @@ TEST_F(ShippingRunTest, OneLoadReachesThePreviewWithItsTotalWeight)
     EXPECT_EQ(shown["ppLabel40"], QString::number(qint64(load)) + " - PLACA - DATA");
     EXPECT_EQ(shown["ppDBText1"], QString::number(qint64(load)));
     EXPECT_EQ(shown["ppDBCalc24"], QLocale().toString(total, 'f', 3));
-    // The summary stays open until the next run; the detail's rows are
+    // Both queries keep their statements until the next run; their rows are
     // read no longer than the report needs them.
-    EXPECT_TRUE(summary.active());
+    EXPECT_FALSE(summary.sqlText().empty());
     EXPECT_FALSE(run.detailRows().active());
+    EXPECT_FALSE(run.summaryRows().active());
 }
 
 TEST_F(ShippingRunTest, ARunThatFindsNothingSendsNothingAndKeepsTheSummary)
@@ -131,15 +132,67 @@ TEST_F(ShippingRunTest, ARunThatFindsNothingSendsNothingAndKeepsTheSummary)
     int runs = 0;
     ASSERT_EQ(runToOutput(run, state, previewInto(shown, runs)), std::nullopt);
     const std::string summaryText = summary.sqlText();
-    const int lots = summary.recordCount();
 
     state = loadState(firstLoad(), ReportType::Sintetico);
     state.code(FilterRow::Romaneio).value = -5; // no such load
     EXPECT_EQ(runToOutput(run, state, previewInto(shown, runs)), nothingToPrintMessage);
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(summary.sqlText(), summaryText);
-    EXPECT_TRUE(summary.active());
-    EXPECT_EQ(summary.recordCount(), lots);
+}
+
+// The slaughter summary is read forward when its band prints: the first
+// page of a PDF does not wait for it, a preview reads its first row before
+// the window shows (no slice of the viewer waits for its sort), and every
+// lot of its statement is printed either way.
+TEST_F(ShippingRunTest, TheSummaryIsReadForward)
+{
+    state = loadState(firstLoad());
+    state.code(FilterRow::Romaneio) = {};
+    state.dates(FilterRow::Faturamento) = {true, QDateTime(QDate(2000, 1, 1), QTime()),
+                                           QDateTime(QDate(2100, 1, 1), QTime())};
+    const RunPlan plan = assembleRun(state).plan;
+    erpdb::Query lots;
+    lots.setDatabaseName("Data_Base");
+    plan.summary.applyTo(lots);
+    lots.open();
+    const int lotCount = lots.recordCount();
+    ASSERT_GT(lotCount, 1);
+    lots.close();
+
+    // A PDF: the summary is not read while the first pages are made.
+    QTemporaryDir dir;
+    RunOutput pdf;
+    pdf.device = RunOutput::Device::PdfFile;
+    pdf.fileName = dir.filePath("span.pdf");
+    bool readBeforeSecondPage = true;
+    rpt::Report &report = run.report(plan.report);
+    report.setRunMonitor([&](const rpt::RunProgress &progress) {
+        if (progress.pagesMade == 1)
+            readBeforeSecondPage = run.summaryRows().started();
+        return true;
+    });
+    ASSERT_EQ(run.execute(plan, false, pdf), RunResult::Sent);
+    report.setRunMonitor({});
+    EXPECT_FALSE(readBeforeSecondPage);
+    EXPECT_FALSE(run.summaryRows().active());
+
+    // A preview: primed before the window, every lot printed.
+    bool primed = false;
+    int printedLots = 0, pages = 0;
+    RunOutput output;
+    output.preview = [&](rpt::Report &shown) {
+        primed = run.summaryRows().started();
+        rpt::Generation generation(shown);
+        generation.generateAll();
+        pages = generation.document().pageCount();
+        for (const auto &placed : rpt::test::texts(generation.document()))
+            printedLots += placed.name == QLatin1String("ppDBText45");
+    };
+    ASSERT_EQ(run.execute(plan, false, output), RunResult::Sent);
+    EXPECT_GT(pages, 1);
+    EXPECT_TRUE(primed);
+    EXPECT_EQ(printedLots, lotCount);
+    EXPECT_FALSE(run.summaryRows().active());
 }
 
 TEST_F(ShippingRunTest, ChecksStopTheRunBeforeAnyQuery)

@@ -104,7 +104,7 @@ TEST_F(ShippingWindowRun, OneLoadAnalyticalPreview)
     EXPECT_EQ(form->Report, form->layouts().ppAnalitico.get());
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
     EXPECT_TRUE(errors.messages().isEmpty()) << errors.messages().join('|').toStdString();
-    EXPECT_TRUE(form->Q_ResumoAbate->active()) << "open until the next run";
+    EXPECT_FALSE(form->Q_ResumoAbate->sqlText().empty()) << "kept until the next run";
 }
 
 TEST_F(ShippingWindowRun, SyntheticRunsBrokenByOrder)

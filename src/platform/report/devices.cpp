@@ -2,6 +2,7 @@
 
 #include "generator.h"
 #include "page_painter.h"
+#include "text_shapes.h"
 
 #include "platform/files/output_file.h"
 #include "platform/files/path_names.h"
@@ -91,11 +92,12 @@ void writePdf(Generation &generation, const QString &fileName, bool releasePages
     if (!painter.begin(&writer))
         throw failure(file.errorString());
     const double k = writer.resolution() / 25.4;
+    TextShapes shapes;
     try {
         for (int i = 0; generation.ensurePage(i); ++i) {
             if (i > 0)
                 writer.newPage();
-            paintPage(painter, generation.document(), *generation.document().page(i), k);
+            paintPage(painter, generation.document(), *generation.document().page(i), k, &shapes);
             if (releasePages)
                 generation.document().releasePage(i);
         }
@@ -143,6 +145,7 @@ bool printPages(Generation &generation, QPrinter &printer, int from, int to, boo
     if (!painter.begin(&printer))
         throw std::runtime_error("Não foi possível iniciar a impressão.");
     const double k = printer.resolution() / 25.4;
+    TextShapes shapes;
     try {
         for (int page = from; (to <= 0 || page <= to) && generation.ensurePage(page - 1); ++page) {
             if (progress) {
@@ -155,7 +158,8 @@ bool printPages(Generation &generation, QPrinter &printer, int from, int to, boo
             }
             if (page > from)
                 printer.newPage();
-            paintPage(painter, generation.document(), *generation.document().page(page - 1), k);
+            paintPage(painter, generation.document(), *generation.document().page(page - 1), k,
+                      &shapes);
             if (releasePages)
                 generation.document().releasePage(page - 1);
         }

@@ -238,15 +238,17 @@ void Generation::stepOnce()
     }
 }
 
-// The cursor under an unfinished run is given back as soon as the run
-// stops, unless a newer run of the report reads the same sources by now.
+// The cursors under an unfinished run (the main dataset's and a subreport's
+// that was being read) are given back as soon as the run stops, unless a
+// newer run of the report reads the same sources by now.
 void Generation::releaseSources()
 {
     if (!m_started || m_run != m_report.currentRun())
         return;
     m_report.setActiveReader(nullptr);
-    if (DataSource *source = m_report.dataSource(m_report.definition().dataset))
-        source->release();
+    for (DataSource *source : m_report.dataSources())
+        if (source)
+            source->release();
 }
 
 bool Generation::ensurePage(int index)

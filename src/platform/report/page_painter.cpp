@@ -1,8 +1,11 @@
 #include "page_painter.h"
 
 #include "text_metrics.h"
+#include "text_shapes.h"
 
 #include <QPainter>
+
+#include <optional>
 
 namespace rpt {
 
@@ -30,38 +33,53 @@ QPen penFor(const PageItem &item, double k)
 // Draws a text as the page model measured it: laid out at kLayoutDpi in a
 // coordinate system scaled down to the device. Laid out at the device's own
 // size (a screen's 96 dpi), glyph advances round differently and a text
-// measured to fit its box would overflow it on screen but not on paper.
-void drawText(QPainter &painter, const QFont &font, const PageItem &item, const QRectF &r, double k)
+// measured to fit its box would overflow it on screen but not on paper. The
+// model already fitted the text; a whole value wider than its box (see
+// text_fit.h) is drawn whole rather than clipped.
+void drawText(QPainter &painter, const QTransform &base, TextShapes &shapes, int fontSlot,
+              const PageItem &item, const QRectF &r, double k)
 {
     const double scale = k * mmPerInch / kLayoutDpi; // device units per layout pixel
-    painter.save();
-    painter.translate(r.topLeft());
-    painter.scale(scale, scale);
-    painter.setFont(font);
-    painter.setPen(QColor::fromRgba(item.color));
-    // The model already fitted the text; a whole value wider than its box
-    // (see text_fit.h) is drawn whole rather than clipped.
-    painter.drawText(QRectF(0, 0, r.width() / scale, r.height() / scale),
-                     item.align | Qt::AlignTop | Qt::TextDontClip, item.text);
-    painter.restore();
+    painter.setTransform(QTransform(scale, 0, 0, scale, r.x(), r.y()) * base);
+    shapes.draw(painter, fontSlot, QRectF(0, 0, r.width() / scale, r.height() / scale), item.align,
+                item.text);
 }
 
 } // namespace
 
-void paintPage(QPainter &painter, const Document &document, const Page &page, double k)
+void paintPage(QPainter &painter, const Document &document, const Page &page, double k,
+               TextShapes *shapes)
 {
+    std::optional<TextShapes> pageShapes;
+    if (!shapes)
+        shapes = &pageShapes.emplace();
     // Fonts in points resolve against the painter's device resolution.
     const double deviceDpi = painter.device() ? painter.device()->logicalDpiY() : 96.0;
-    std::vector<QFont> fonts;
-    fonts.reserve(document.fonts().size());
+    std::vector<int> fontSlots;
+    fontSlots.reserve(document.fonts().size());
     for (const FontStyle &style : document.fonts())
-        fonts.push_back(layoutFont(style, deviceDpi));
+        fontSlots.push_back(shapes->fontSlot(layoutFont(style, deviceDpi), painter.device()));
+    const QTransform base = painter.transform();
+    // Consecutive texts keep the text pen and leave the transform to the
+    // next text; anything else gets the page's transform back first.
+    bool textState = false;
+    QRgb textPen = 0;
     for (const PageItem &item : page.items) {
         const QRectF r = scaled(item.rect, k);
+        if (item.kind != PageItem::Kind::Text && textState) {
+            painter.setTransform(base);
+            textState = false;
+        }
         switch (item.kind) {
         case PageItem::Kind::Text:
-            if (!item.text.isEmpty())
-                drawText(painter, fonts[item.font], item, r, k);
+            if (item.text.isEmpty())
+                break;
+            if (!textState || textPen != item.color) {
+                painter.setPen(QColor::fromRgba(item.color));
+                textPen = item.color;
+                textState = true;
+            }
+            drawText(painter, base, *shapes, fontSlots[std::size_t(item.font)], item, r, k);
             break;
         case PageItem::Kind::Line:
             painter.setPen(penFor(item, k));
@@ -81,6 +99,8 @@ void paintPage(QPainter &painter, const Document &document, const Page &page, do
         case PageItem::Kind::Image: painter.drawImage(r, document.image(item.image)); break;
         }
     }
+    if (textState)
+        painter.setTransform(base);
 }
 
 } // namespace rpt

@@ -8,8 +8,13 @@ class QPainter;
 
 namespace rpt {
 
+class TextShapes;
+
 // `pixelsPerMm` maps the model's millimetres to the painter's coordinates;
-// fonts in points follow the device's own resolution.
-void paintPage(QPainter &painter, const Document &document, const Page &page, double pixelsPerMm);
+// fonts in points follow the device's own resolution. Texts are shaped once
+// in `shapes` (a device keeps one for all the pages of a run); without it,
+// once per page.
+void paintPage(QPainter &painter, const Document &document, const Page &page, double pixelsPerMm,
+               TextShapes *shapes = nullptr);
 
 } // namespace rpt

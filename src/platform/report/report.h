@@ -75,6 +75,8 @@ public:
     void setDataSource(DataSource *source) { m_sources[m_def->dataset.toLower()] = source; }
     void setDataSource(const QString &dataset, DataSource *source);
     DataSource *dataSource(const QString &dataset) const;
+    // Every source set, the main one and the subreports'.
+    QList<DataSource *> dataSources() const { return m_sources.values(); }
 
     // The current row of the band being printed, for event handlers.
     QVariant fieldValue(const QString &field) const;

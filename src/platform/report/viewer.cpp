@@ -3,6 +3,7 @@
 #include "devices.h"
 #include "generator.h"
 #include "page_painter.h"
+#include "text_shapes.h"
 
 #include <QPainter>
 #include <QScrollArea>
@@ -44,7 +45,7 @@ protected:
         painter.setClipRect(paper);
         painter.translate(paper.topLeft());
         painter.scale(m_zoom / 100.0, m_zoom / 100.0);
-        paintPage(painter, *m_document, *m_page, logicalDpiX() / 25.4);
+        paintPage(painter, *m_document, *m_page, logicalDpiX() / 25.4, &m_shapes);
         if (!m_highlight.isEmpty()) {
             const double k = logicalDpiX() / 25.4;
             const QRectF mark(m_highlight.topLeft() * k, m_highlight.size() * k);
@@ -72,6 +73,8 @@ private:
 
     const Document *m_document = nullptr;
     const Page *m_page = nullptr;
+    // Texts shaped once for every page and repaint the viewer shows.
+    TextShapes m_shapes;
     QSizeF m_pageMm;
     double m_zoom = 100;
     QRectF m_highlight;
