@@ -94,12 +94,6 @@ bool CursorDataSource::open()
     return m_primedRow;
 }
 
-void CursorDataSource::prepare()
-{
-    close();
-    cursor();
-}
-
 void CursorDataSource::close()
 {
     m_cursor.reset();

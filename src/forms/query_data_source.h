@@ -49,15 +49,11 @@ public:
     // none. The next run of the report starts on that row instead of running
     // the statement again.
     bool open();
-    // Prepares the statement without reading a row, so that an error in it
-    // (a missing table, say) surfaces now; the next run of the report reads
-    // it from its first row.
-    void prepare();
     // Releases the cursor and the database statement under it.
     void close();
     bool active() const { return m_cursor != nullptr; }
     // The statement has run and a row was read (by open() or by a run)
-    // since it was opened or prepared.
+    // since it was opened.
     bool started() const { return m_cursor && (m_moved || m_primed); }
 
     QStringList fieldNames() const override;

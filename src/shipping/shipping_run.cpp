@@ -113,7 +113,7 @@ void ShippingRun::openSummary(const Statement &statement)
     m_summaryRows->close();
     m_summary.close();
     statement.applyTo(m_summary);
-    m_summaryRows->prepare();
+    m_summaryRows->open();
 }
 
 void ShippingRun::releaseDetailRows()
@@ -136,11 +136,6 @@ void ShippingRun::send(ReportType type, const RunOutput &output)
     case RunOutput::Device::Screen:
         if (!output.preview)
             throw std::logic_error("A preview run needs a window to show the report in");
-        // The viewer makes its pages in short slices between the window's
-        // events; the summary's first row (its sort over every lot of the
-        // run, seconds for a long span) would hold one slice that long. It
-        // is read here, before the window shows, and forward from there.
-        m_summaryRows->open();
         report.setDeviceType(rpt::DeviceScreen);
         output.preview(report);
         return;

@@ -45,12 +45,13 @@ struct RunOutput {
 enum class RunResult { Sent, NothingToPrint };
 
 // The shipping run after its checks, without a window: opens the detail
-// query of the plan, sets the slaughter summary's statement, applies the
-// layout switches and sends the chosen report to its output. The report
-// reads both forward (the summary only when its band prints, after the
-// detail), so a long result is neither waited for before the first page nor
-// held in memory. The window and the command-line run both go through it;
-// it shows nothing itself. The queries are the caller's and keep their
+// query of the plan, then the slaughter summary's, applies the layout
+// switches and sends the chosen report to its output. The report reads both
+// forward, so a long result is never held in memory; the summary's first row
+// is read right after the detail's, so that both see the database as of one
+// moment (on the embedded file the same read; on a server the same
+// transaction) and no slice of a viewer waits for its sort. The window and the command-line run
+// both go through it; it shows nothing itself. The queries are the caller's and keep their
 // statements until the next run or close(), while their rows are read only
 // as long as the report is being made (an unfinished read keeps its
 // snapshot of the database file, and the file's write-ahead log cannot be
@@ -73,11 +74,9 @@ public:
     // Runs the detail statement and reads its first row: false when it has
     // none. The detail's display formats are set after it opens.
     bool openDetail(const Statement &statement);
-    // The slaughter summary's statement (one row per lot), prepared so that
-    // an error in it stops the run before the report starts; the report
-    // reads its rows forward when its band prints. A preview reads its
-    // first row before the window shows (see send()), so that no slice of
-    // the viewer waits for it.
+    // Runs the slaughter summary's statement (one row per lot) and reads its
+    // first row, so that an error in it stops the run before the report
+    // starts; the report reads on when its band prints.
     void openSummary(const Statement &statement);
     void send(ReportType report, const RunOutput &output);
     // Stops reading the detail's and the summary's rows once the report is

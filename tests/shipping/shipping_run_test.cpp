@@ -140,11 +140,12 @@ TEST_F(ShippingRunTest, ARunThatFindsNothingSendsNothingAndKeepsTheSummary)
     EXPECT_EQ(summary.sqlText(), summaryText);
 }
 
-// The slaughter summary is read forward when its band prints: the first
-// page of a PDF does not wait for it, a preview reads its first row before
-// the window shows (no slice of the viewer waits for its sort), and every
-// lot of its statement is printed either way.
-TEST_F(ShippingRunTest, TheSummaryIsReadForward)
+// The slaughter summary is read forward, never held whole: its statement
+// runs and gives its first row as soon as the detail has given its own (so
+// that both read the database as of one moment, and no slice of a viewer
+// waits for its sort), and every lot of its statement is printed, on a PDF
+// and in a preview alike.
+TEST_F(ShippingRunTest, TheSummaryIsReadForwardFromTheDetailsMoment)
 {
     state = loadState(firstLoad());
     state.code(FilterRow::Romaneio) = {};
@@ -159,24 +160,24 @@ TEST_F(ShippingRunTest, TheSummaryIsReadForward)
     ASSERT_GT(lotCount, 1);
     lots.close();
 
-    // A PDF: the summary is not read while the first pages are made.
+    // A PDF: already running when the first page is made.
     QTemporaryDir dir;
     RunOutput pdf;
     pdf.device = RunOutput::Device::PdfFile;
     pdf.fileName = dir.filePath("span.pdf");
-    bool readBeforeSecondPage = true;
+    bool startedAtFirstPage = false;
     rpt::Report &report = run.report(plan.report);
     report.setRunMonitor([&](const rpt::RunProgress &progress) {
         if (progress.pagesMade == 1)
-            readBeforeSecondPage = run.summaryRows().started();
+            startedAtFirstPage = run.summaryRows().started();
         return true;
     });
     ASSERT_EQ(run.execute(plan, false, pdf), RunResult::Sent);
     report.setRunMonitor({});
-    EXPECT_FALSE(readBeforeSecondPage);
+    EXPECT_TRUE(startedAtFirstPage);
     EXPECT_FALSE(run.summaryRows().active());
 
-    // A preview: primed before the window, every lot printed.
+    // A preview: running before the window shows, every lot printed.
     bool primed = false;
     int printedLots = 0, pages = 0;
     RunOutput output;

@@ -209,7 +209,7 @@ TEST_F(ErpStatements, AccountingErrorPathEndToEnd)
         FAIL() << "the posting was not rejected";
     } catch (const std::exception &e) {
         EXPECT_NE(std::string(e.what()).find("CTB_ONLINE"), std::string::npos) << e.what();
-        const auto shown = m_manager.run(readSql("errors/sql/mensagem_erro.sql"),
+        const auto shown = m_manager.run(readSql("errors/messages/mensagem_erro.sql"),
                                          {{"1", Variant(std::string(e.what()))}});
         EXPECT_NE(shown.at(0, "MENSAGEM").toString().find("CTB_ONLINE"), std::string::npos);
     }
@@ -220,7 +220,7 @@ TEST_F(ErpStatements, AccountingErrorPathEndToEnd)
     m_manager.run(readSql("errors/sql/zera_inconsistencia.sql"));
     EXPECT_TRUE(m_manager.run(readSql("errors/sql/inconsistencias.sql")).rows.empty());
 
-    const auto message = m_manager.run(readSql("errors/sql/mensagem_erro.sql"),
+    const auto message = m_manager.run(readSql("errors/messages/mensagem_erro.sql"),
                                        {{"1", Variant("ORA-01722: invalid number")}});
     EXPECT_EQ(message.at(0, "MENSAGEM"), Variant("Número inválido."));
 }
