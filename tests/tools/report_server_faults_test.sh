@@ -20,16 +20,10 @@ set -euo pipefail
 erpdb="$1"
 report="$2"
 
-uri_file="${ERPDB_TEST_PG_CLUSTER:-}/uri"
-if [ -z "${ERPDB_TEST_PG_CLUSTER:-}" ] || [ ! -s "$uri_file" ]; then
-    [ -n "${CI:-}" ] && { echo "no PostgreSQL cluster for the tests" >&2; exit 1; }
-    echo "no PostgreSQL cluster: skipped"
-    exit 77
-fi
-admin="$(cat "$uri_file")"
+. "$(dirname "$0")/../support/pg_test_database.sh"
 db="erp_faults_$$"
-on_db() { printf '%s' "${admin/\/\/\/postgres\?/\/\/\/$db?}"; }
-users_uri="$(on_db | sed 's/&user=[^&]*//; s/&passfile=[^&]*//')"
+db_uri="$(on_database "$admin" "$db")"
+server_uri="$(users_uri "$db_uri")"
 
 work="$(mktemp -d)"
 holder=""
@@ -42,10 +36,10 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-sql() { psql -X -q -A -t -v ON_ERROR_STOP=1 "$(on_db)" -c "$1"; }
+sql() { psql -X -q -A -t -v ON_ERROR_STOP=1 "$db_uri" -c "$1"; }
 
 psql -X -q "$admin" -c "CREATE DATABASE $db ENCODING 'UTF8' TEMPLATE template0"
-"$erpdb" create "$(on_db)" --boxes 300 >/dev/null
+"$erpdb" create "$db_uri" --boxes 300 >/dev/null
 sql "ALTER FUNCTION kelda_pcp.pkg_parametros__reformata_cod_rastreabilidade(numeric, text)
          RENAME TO reformata_sem_espera;
      CREATE FUNCTION kelda_pcp.pkg_parametros__reformata_cod_rastreabilidade(empresa numeric,
@@ -86,7 +80,7 @@ start_run() {
     local name="$1"
     shift
     EXPEDICAO_PASSWORD=gerente QT_QPA_PLATFORM=offscreen \
-        "$report" --db "$users_uri&application_name=$name" --user GERENTE --company 1 \
+        "$report" --db "$server_uri&application_name=$name" --user GERENTE --company 1 \
         --romaneio 48001 --quiet "$@" 2>"$work/$name.err" &
     run=$!
 }
@@ -105,7 +99,7 @@ no_file() {
 
 # A statement waiting on another session's lock.
 mkdir "$work/lock"
-PGAPPNAME="holder_$$" psql -X -q "$(on_db)" \
+PGAPPNAME="holder_$$" psql -X -q "$db_uri" \
     -c "BEGIN; LOCK TABLE kelda_ven.pedido IN ACCESS EXCLUSIVE MODE; SELECT pg_sleep(600)" \
     >/dev/null 2>&1 &
 holder=$!

@@ -12,18 +12,10 @@ report="$2"
 boxes=2500
 seed=11
 
-uri_file="${ERPDB_TEST_PG_CLUSTER:-}/uri"
-if [ -z "${ERPDB_TEST_PG_CLUSTER:-}" ] || [ ! -s "$uri_file" ]; then
-    [ -n "${CI:-}" ] && { echo "no PostgreSQL cluster for the tests" >&2; exit 1; }
-    echo "no PostgreSQL cluster: skipped"
-    exit 77
-fi
-admin="$(cat "$uri_file")"
+. "$(dirname "$0")/../../../support/pg_test_database.sh"
 db="erp_cross_$$"
-# The administrator's URI on another database; the users' URI without the
-# administrator's name and password file.
-on_db() { printf '%s' "${admin/\/\/\/postgres\?/\/\/\/$db?}"; }
-users_uri="$(on_db | sed 's/&user=[^&]*//; s/&passfile=[^&]*//')"
+db_uri="$(on_database "$admin" "$db")"
+server_uri="$(users_uri "$db_uri")"
 
 work="$(mktemp -d)"
 cleanup() {
@@ -34,12 +26,12 @@ trap cleanup EXIT
 trap 'exit 130' INT TERM
 
 psql -X -q "$admin" -c "CREATE DATABASE $db ENCODING 'UTF8' TEMPLATE template0"
-"$erpdb" create "$(on_db)" --boxes "$boxes" --seed "$seed" >/dev/null
+"$erpdb" create "$db_uri" --boxes "$boxes" --seed "$seed" >/dev/null
 "$erpdb" create "$work/erp.db" --boxes "$boxes" --seed "$seed" >/dev/null
 
 # Rows and a digest of every business table of the server.
 digest() {
-    psql -X -q -A -t "$(on_db)" <<'SQL'
+    psql -X -q -A -t "$db_uri" <<'SQL'
 SELECT string_agg(format('%s %s', t.oid::regclass,
                          (xpath('//d/text()', query_to_xml(format(
                              'SELECT count(*) || '':'' || coalesce(sum(hashtext(x::text)::bigint), 0) AS d FROM %s x',
@@ -60,7 +52,7 @@ compare() {
     local target
     for target in file server; do
         local database="$work/erp.db"
-        [ $target = server ] && database="$users_uri"
+        [ $target = server ] && database="$server_uri"
         local out="$work/$name.$target.$kind"
         local args=("$@")
         args[${#args[@]} - 1]="$out"

@@ -10,15 +10,9 @@ tests="$2"
 boxes=1500
 seed=7
 
-uri_file="${ERPDB_TEST_PG_CLUSTER:-}/uri"
-if [ -z "${ERPDB_TEST_PG_CLUSTER:-}" ] || [ ! -s "$uri_file" ]; then
-    [ -n "${CI:-}" ] && { echo "no PostgreSQL cluster for the tests" >&2; exit 1; }
-    echo "no PostgreSQL cluster: skipped"
-    exit 77
-fi
-admin="$(cat "$uri_file")"
+. "$(dirname "$0")/../../../support/pg_test_database.sh"
 db="erp_server_$$"
-db_uri="${admin/\/\/\/postgres\?/\/\/\/$db?}"
+db_uri="$(on_database "$admin" "$db")"
 
 cleanup() { psql -X -q "$admin" -c "DROP DATABASE IF EXISTS $db WITH (FORCE)" >/dev/null 2>&1 || true; }
 trap cleanup EXIT
