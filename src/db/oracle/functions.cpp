@@ -217,4 +217,41 @@ std::string emitDecode(Emitter &em, const Expr &call, const char *nullSafeEquals
     return out + " END";
 }
 
+std::string emitAggregate(const char *fn, Emitter &em, const Expr &call, SqlType argType)
+{
+    std::string inner = call.starArgument ? "*" : em.as(*call.args[0], argType);
+    return std::string(fn) + "(" + (call.distinct ? "DISTINCT " : "") + inner + ")"
+           + em.overClause(call);
+}
+
+std::string emitToChar(const char *prefix, Emitter &em, const Expr &call)
+{
+    const Expr &x = *call.args[0];
+    bool hasFormat = call.args.size() > 1;
+    if (x.type == SqlType::Text && !hasFormat)
+        return em.value(x);
+    std::string subject = x.type == SqlType::Date ? em.value(x) : em.as(x, SqlType::Number);
+    std::string fmt = hasFormat ? ", " + em.as(*call.args[1], SqlType::Text) : "";
+    return prefix + std::string(x.type == SqlType::Date ? "ora_date_text(" : "ora_num_text(")
+           + subject + fmt + ")";
+}
+
+// A DATE argument is first turned into text with the session's format.
+std::string emitToDate(const char *prefix, Emitter &em, const Expr &call)
+{
+    std::string subject = em.as(*call.args[0], SqlType::Text);
+    std::string fmt = call.args.size() > 1 ? ", " + em.as(*call.args[1], SqlType::Text) : "";
+    return prefix + std::string("ora_to_date(") + subject + fmt + ")";
+}
+
+std::string call1(const char *fn, const std::string &a)
+{
+    return std::string(fn) + "(" + a + ")";
+}
+
+std::string call2(const char *fn, const std::string &a, const std::string &b)
+{
+    return std::string(fn) + "(" + a + ", " + b + ")";
+}
+
 } // namespace erpdb::oracle

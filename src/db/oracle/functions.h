@@ -52,5 +52,14 @@ std::string emitCoalesce(Emitter &em, const Expr &call);
 // is decided here, so that DECODE(0, 0, col, 0) leaves the column bare for
 // the database's index.
 std::string emitDecode(Emitter &em, const Expr &call, const char *nullSafeEquals);
+// fn([DISTINCT] argument in argType, or *), with the call's window if any.
+std::string emitAggregate(const char *fn, Emitter &em, const Expr &call, SqlType argType);
+// TO_CHAR and TO_DATE through the target's ora_date_text/ora_num_text and
+// ora_to_date, whose names start with `prefix` ("" or "pg_temp.").
+std::string emitToChar(const char *prefix, Emitter &em, const Expr &call);
+std::string emitToDate(const char *prefix, Emitter &em, const Expr &call);
+// fn(a) and fn(a, b) of SQL already written.
+std::string call1(const char *fn, const std::string &a);
+std::string call2(const char *fn, const std::string &a, const std::string &b);
 
 } // namespace erpdb::oracle

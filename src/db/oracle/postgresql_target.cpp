@@ -25,25 +25,6 @@ std::string emitPostgresqlDecode(Emitter &em, const Expr &call)
     return emitDecode(em, call, " IS NOT DISTINCT FROM ");
 }
 
-std::string emitToChar(Emitter &em, const Expr &call)
-{
-    const Expr &x = *call.args[0];
-    bool hasFormat = call.args.size() > 1;
-    if (x.type == SqlType::Text && !hasFormat)
-        return em.value(x);
-    std::string subject = x.type == SqlType::Date ? em.value(x) : em.as(x, SqlType::Number);
-    std::string fmt = hasFormat ? ", " + em.as(*call.args[1], SqlType::Text) : "";
-    return (x.type == SqlType::Date ? "pg_temp.ora_date_text(" : "pg_temp.ora_num_text(") + subject
-           + fmt + ")";
-}
-
-std::string emitToDate(Emitter &em, const Expr &call)
-{
-    std::string subject = em.as(*call.args[0], SqlType::Text);
-    std::string fmt = call.args.size() > 1 ? ", " + em.as(*call.args[1], SqlType::Text) : "";
-    return "pg_temp.ora_to_date(" + subject + fmt + ")";
-}
-
 std::string emitTruncRound(const char *dateFn, const char *numFn, Emitter &em, const Expr &call)
 {
     const Expr &x = *call.args[0];
@@ -55,27 +36,10 @@ std::string emitTruncRound(const char *dateFn, const char *numFn, Emitter &em, c
     return plainCall(numFn, em, call, {SqlType::Number, SqlType::Number});
 }
 
-std::string emitAggregate(const char *fn, Emitter &em, const Expr &call, SqlType argType)
-{
-    std::string inner = call.starArgument ? "*" : em.as(*call.args[0], argType);
-    return std::string(fn) + "(" + (call.distinct ? "DISTINCT " : "") + inner + ")"
-           + em.overClause(call);
-}
-
 // Text results: Oracle has no empty text.
 std::string nonEmpty(const std::string &sql)
 {
     return "NULLIF(" + sql + ", '')";
-}
-
-std::string call1(const char *fn, const std::string &a)
-{
-    return std::string(fn) + "(" + a + ")";
-}
-
-std::string call2(const char *fn, const std::string &a, const std::string &b)
-{
-    return std::string(fn) + "(" + a + ", " + b + ")";
 }
 
 TargetRules makeRules()
@@ -133,8 +97,8 @@ TargetRules makeRules()
              return plainCall("pg_temp.ora_replace", em, c,
                               {SqlType::Text, SqlType::Text, SqlType::Text});
          }},
-        {"TO_CHAR", emitToChar},
-        {"TO_DATE", emitToDate},
+        {"TO_CHAR", [](Emitter &em, const Expr &c) { return emitToChar("pg_temp.", em, c); }},
+        {"TO_DATE", [](Emitter &em, const Expr &c) { return emitToDate("pg_temp.", em, c); }},
         {"TO_NUMBER",
          [](Emitter &em, const Expr &c) { return em.as(*c.args[0], SqlType::Number); }},
         {"TRUNC",

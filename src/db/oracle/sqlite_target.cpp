@@ -19,48 +19,12 @@ std::string emitSqliteDecode(Emitter &em, const Expr &call)
     return emitDecode(em, call, " IS ");
 }
 
-std::string emitToChar(Emitter &em, const Expr &call)
-{
-    const Expr &x = *call.args[0];
-    bool hasFormat = call.args.size() > 1;
-    if (x.type == SqlType::Text && !hasFormat)
-        return em.value(x);
-    std::string subject = x.type == SqlType::Date ? em.value(x) : em.as(x, SqlType::Number);
-    std::string fmt = hasFormat ? ", " + em.as(*call.args[1], SqlType::Text) : "";
-    return (x.type == SqlType::Date ? "ora_date_text(" : "ora_num_text(") + subject + fmt + ")";
-}
-
-std::string emitToDate(Emitter &em, const Expr &call)
-{
-    // A DATE argument is first turned into text with the session's format.
-    std::string subject = em.as(*call.args[0], SqlType::Text);
-    std::string fmt = call.args.size() > 1 ? ", " + em.as(*call.args[1], SqlType::Text) : "";
-    return "ora_to_date(" + subject + fmt + ")";
-}
-
 std::string emitTruncRound(const char *dateFn, const char *numFn, Emitter &em, const Expr &call)
 {
     const Expr &x = *call.args[0];
     if (x.type == SqlType::Date)
         return plainCall(dateFn, em, call, {SqlType::Date, SqlType::Text});
     return plainCall(numFn, em, call, {SqlType::Number, SqlType::Number});
-}
-
-std::string emitAggregate(const char *fn, Emitter &em, const Expr &call, SqlType argType)
-{
-    std::string inner = call.starArgument ? "*" : em.as(*call.args[0], argType);
-    return std::string(fn) + "(" + (call.distinct ? "DISTINCT " : "") + inner + ")"
-           + em.overClause(call);
-}
-
-std::string call1(const char *fn, const std::string &a)
-{
-    return std::string(fn) + "(" + a + ")";
-}
-
-std::string call2(const char *fn, const std::string &a, const std::string &b)
-{
-    return std::string(fn) + "(" + a + ", " + b + ")";
 }
 
 // A LIKE pattern as a GLOB pattern, so that SQLite compares case-sensitively
@@ -125,8 +89,8 @@ TargetRules makeRules()
          [](Emitter &em, const Expr &c) {
              return plainCall("ora_replace", em, c, {SqlType::Text, SqlType::Text, SqlType::Text});
          }},
-        {"TO_CHAR", emitToChar},
-        {"TO_DATE", emitToDate},
+        {"TO_CHAR", [](Emitter &em, const Expr &c) { return emitToChar("", em, c); }},
+        {"TO_DATE", [](Emitter &em, const Expr &c) { return emitToDate("", em, c); }},
         {"TO_NUMBER",
          [](Emitter &em, const Expr &c) { return em.as(*c.args[0], SqlType::Number); }},
         {"TRUNC",
