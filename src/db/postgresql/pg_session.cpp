@@ -352,8 +352,11 @@ PGresult *Session::openCursor(const std::string &statementName, int count,
     int commands = 0;
     bool sent = true;
     // Outside a transaction the cursor's own transaction guards it: a failure
-    // rolls it back whole. Inside one, the savepoint does.
-    sent = sent && send(idle ? "BEGIN" : savepoint) && ++commands;
+    // rolls it back whole. Inside one, the savepoint does. The cursor's own
+    // transaction keeps its first snapshot, so that the queries opened while
+    // it lasts (a report's detail and summary) see the database as of one
+    // moment, as reads on the embedded file do.
+    sent = sent && send(idle ? "BEGIN ISOLATION LEVEL REPEATABLE READ" : savepoint) && ++commands;
     sent = sent
            && PQsendQueryPrepared(m_connection, statementName.c_str(), count, values, lengths,
                                   formats, 0)

@@ -82,6 +82,34 @@ TEST_F(StatementTest, CursorsReadInTurnsWhileOthersWrite)
     m_admin->execute("drop table " + table);
 }
 
+// Queries opened while another's rows are still being read see the database
+// as of the first one's start, whatever another session commits meanwhile
+// (a report's detail and summary agree); the next query after them sees it.
+TEST_F(StatementTest, CursorsOpenTogetherShareOneSnapshot)
+{
+    const std::string table = uniqueName("erpdb_snapshot");
+    m_admin->execute("drop table if exists " + table);
+    m_admin->execute("create table " + table + " (n numeric)");
+    m_admin->execute("insert into " + table + " values (1), (2)");
+    auto other = Session::open(m_uri, "", "");
+    auto first = m_admin->prepare("select n from " + table + " order by n");
+    first->setPageSize(1); // still reading after its first row
+    ASSERT_TRUE(first->next());
+    other->execute("insert into " + table + " values (3)");
+    auto second = m_admin->prepare("select count(*) from " + table);
+    ASSERT_TRUE(second->next());
+    EXPECT_EQ(second->value(0), Variant(2)) << "the second query sees the first one's moment";
+    EXPECT_FALSE(second->next());
+    ASSERT_TRUE(first->next());
+    EXPECT_EQ(first->value(0), Variant(2));
+    EXPECT_FALSE(first->next());
+    auto after = m_admin->prepare("select count(*) from " + table);
+    ASSERT_TRUE(after->next());
+    EXPECT_EQ(after->value(0), Variant(3));
+    EXPECT_FALSE(after->next());
+    m_admin->execute("drop table " + table);
+}
+
 // A failing statement undoes its own work and nothing else: the
 // transaction, its earlier changes and an open cursor live on.
 TEST_F(StatementTest, AFailingStatementUndoesOnlyItself)
