@@ -50,7 +50,7 @@ enum class RunResult { Sent, NothingToPrint };
 // forward, so a long result is never held in memory; the summary's first row
 // is read right after the detail's, so that both see the database as of one
 // moment (on the embedded file the same read; on a server the same
-// transaction) and no slice of a viewer waits for its sort. The window and the command-line run
+// snapshot) and no slice of a viewer waits for its sort. The window and the command-line run
 // both go through it; it shows nothing itself. The queries are the caller's and keep their
 // statements until the next run or close(), while their rows are read only
 // as long as the report is being made (an unfinished read keeps its
