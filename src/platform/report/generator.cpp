@@ -340,6 +340,7 @@ void Generation::finishPage()
     }
     m_page = nullptr;
     ++m_finished;
+    m_document.pageFinished(m_finished - 1);
 }
 
 void Generation::fit(double height)

@@ -1,5 +1,7 @@
 #include "page_model.h"
 
+#include <algorithm>
+
 namespace rpt {
 
 QSizeF PageSetup::paperSize() const
@@ -61,9 +63,45 @@ int Document::imageIndex(const QImage &image)
 
 Page &Document::addPage()
 {
-    m_pages.push_back(std::make_unique<Page>());
-    m_pages.back()->number = int(m_pages.size());
-    return *m_pages.back();
+    m_pages.push_back({std::make_shared<Page>(), {}});
+    m_pages.back().page->number = int(m_pages.size());
+    return *m_pages.back().page;
+}
+
+void Document::releasePage(int index)
+{
+    m_pages[std::size_t(index)] = {};
+}
+
+void Document::pageFinished(int index)
+{
+    const int packed = index - m_residentPages;
+    if (m_residentPages < 0 || packed < 0)
+        return;
+    Slot &slot = m_pages[std::size_t(packed)];
+    if (!slot.page)
+        return;
+    slot.packed = packPage(*slot.page, m_names);
+    slot.page.reset();
+}
+
+std::shared_ptr<const Page> Document::page(int index) const
+{
+    const Slot &slot = m_pages[std::size_t(index)];
+    if (slot.page || slot.packed.isEmpty())
+        return slot.page;
+    for (auto it = m_unpacked.begin(); it != m_unpacked.end(); ++it) {
+        if (it->first != index)
+            continue;
+        if (it != m_unpacked.begin())
+            std::rotate(m_unpacked.begin(), it, std::next(it));
+        return m_unpacked.front().second;
+    }
+    constexpr std::size_t keep = 8;
+    if (m_unpacked.size() == keep)
+        m_unpacked.pop_back();
+    m_unpacked.emplace_front(index, std::make_shared<const Page>(unpackPage(slot.packed, m_names)));
+    return m_unpacked.front().second;
 }
 
 } // namespace rpt

@@ -3,10 +3,12 @@
 #pragma once
 
 #include "layout.h"
+#include "page_pack.h"
 
 #include <QHash>
 #include <QRectF>
 #include <QString>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -37,6 +39,9 @@ struct Page {
     std::vector<const PageItem *> findAll(const QString &name) const;
 };
 
+// The pages of a run. A long run keeps its older pages packed (see
+// setResidentPages); page() unpacks one when asked, and what it hands out
+// stays valid as long as the caller holds it. Not for use from two threads.
 class Document {
 public:
     PageSetup setup;
@@ -49,16 +54,33 @@ public:
     const QImage &image(int index) const { return m_images[index]; }
 
     int pageCount() const { return int(m_pages.size()); }
-    // The page, or nullptr when it was released after a streaming device drew it.
-    const Page *page(int index) const { return m_pages[index].get(); }
+    // The page, or null when it was released after a streaming device drew it.
+    std::shared_ptr<const Page> page(int index) const;
     Page &addPage();
-    void releasePage(int index) { m_pages[index].reset(); }
+    void releasePage(int index);
+    // Keeps finished pages whole only while fewer than `pages` pages follow
+    // them; older ones are packed (a tenth of the memory or less). Negative:
+    // every page stays whole (the default).
+    void setResidentPages(int pages) { m_residentPages = pages; }
+    // Called as each page is finished: packs the page that falls out of the
+    // resident ones.
+    void pageFinished(int index);
 
 private:
+    struct Slot {
+        std::shared_ptr<Page> page;
+        QByteArray packed;
+    };
+
     std::vector<FontStyle> m_fonts;
     std::vector<QImage> m_images;
     QHash<qint64, int> m_imageKeys;
-    std::vector<std::unique_ptr<Page>> m_pages;
+    std::vector<Slot> m_pages;
+    int m_residentPages = -1;
+    PackedNames m_names;
+    // The pages unpacked last, newest first, so that repaints and paging
+    // back and forth do not unpack them again.
+    mutable std::deque<std::pair<int, std::shared_ptr<const Page>>> m_unpacked;
 };
 
 } // namespace rpt

@@ -19,10 +19,11 @@ class PageView : public QWidget {
 public:
     explicit PageView(QWidget *parent) : QWidget(parent) { setAutoFillBackground(false); }
 
-    void setPage(const Document *document, const Page *page, QSizeF pageMm, double zoom)
+    void setPage(const Document *document, std::shared_ptr<const Page> page, QSizeF pageMm,
+                 double zoom)
     {
         m_document = document;
-        m_page = page;
+        m_page = std::move(page);
         m_pageMm = pageMm;
         m_zoom = zoom;
         const QSizeF px = pagePixels();
@@ -72,7 +73,7 @@ private:
     QSizeF pagePixels() const { return m_pageMm * (logicalDpiX() / 25.4) * (m_zoom / 100.0); }
 
     const Document *m_document = nullptr;
-    const Page *m_page = nullptr;
+    std::shared_ptr<const Page> m_page;
     // Texts shaped once for every page and repaint the viewer shows.
     TextShapes m_shapes;
     QSizeF m_pageMm;
@@ -183,6 +184,7 @@ void Viewer::runReport()
     // The pages of an older run go with it: nothing of them is drawn again.
     m_view->setPage(nullptr, nullptr, pageSizeMm(), m_zoom);
     m_generation = std::make_unique<Generation>(*m_report);
+    m_generation->document().setResidentPages(residentPages);
     m_pageIndex = -1;
     m_wanted = -1;
     m_match = {};
@@ -224,7 +226,7 @@ RunProgress Viewer::progress() const
     return m_generation ? m_generation->progress() : RunProgress{};
 }
 
-const Page *Viewer::currentPage() const
+std::shared_ptr<const Page> Viewer::currentPage() const
 {
     if (!m_generation || m_pageIndex < 0)
         return nullptr;
@@ -457,7 +459,7 @@ void Viewer::searchSome(std::chrono::steady_clock::time_point deadline)
             f.item = 0;
             continue;
         }
-        const Page *page = m_generation->document().page(f.page);
+        const std::shared_ptr<const Page> page = m_generation->document().page(f.page);
         const int count = page ? int(page->items.size()) : 0;
         for (; f.item < count; ++f.item) {
             const PageItem &item = page->items[std::size_t(f.item)];
@@ -486,8 +488,8 @@ void Viewer::searchSome(std::chrono::steady_clock::time_point deadline)
 
 void Viewer::showMatch()
 {
-    const PageItem &item =
-        m_generation->document().page(m_match.page)->items[std::size_t(m_match.item)];
+    const std::shared_ptr<const Page> page = m_generation->document().page(m_match.page);
+    const PageItem &item = page->items[std::size_t(m_match.item)];
     const int lines = std::max<int>(1, int(item.text.count(u'\n')) + 1);
     const double lineHeight = item.rect.height() / lines;
     const QRectF mark(item.rect.left(), item.rect.top() + m_match.line * lineHeight,

@@ -37,6 +37,10 @@ public:
     // The longest stretch of the run between two looks at the window's
     // events: paging, zooming and closing wait at most about this long.
     static constexpr std::chrono::milliseconds sliceBudget{30};
+    // Pages of a run kept whole behind the newest one; older ones are packed
+    // until shown, searched or printed, so a run of thousands of pages
+    // holds a fraction of their memory.
+    static constexpr int residentPages = 64;
 
     // Starts a new run of the bound report: makes and shows its first page
     // now (an error of it is raised here), then the rest in slices between
@@ -84,7 +88,7 @@ public:
     // The page (1-based) and item of the match shown; 0 and -1 without one.
     int matchPage() const { return m_match.page + 1; }
     int matchItem() const { return m_match.item; }
-    const Page *currentPage() const;
+    std::shared_ptr<const Page> currentPage() const;
     Generation *generation() const { return m_generation.get(); }
 
     void setZoomSetting(ZoomSetting setting);

@@ -1,5 +1,7 @@
 #include "report_fixtures.h"
 
+#include <tuple>
+
 #include "platform/report/layout_loader.h"
 #include "platform/report/text_fit.h"
 #include "platform/report/text_metrics.h"
@@ -290,6 +292,44 @@ TEST(ReportEngine, PagesAreMadeOnDemandReadingOnlyTheRowsTheyNeed)
     EXPECT_EQ(run.pageCount(), 1);
     EXPECT_LT(rows.reads(), 200);
     EXPECT_FALSE(run.complete());
+}
+
+// A long run keeps its older pages packed; each comes back as it was made,
+// and a page handed out stays whole while its holder reads others.
+TEST(ReportEngine, PackedPagesComeBackAsTheyWereMade)
+{
+    auto report = loadTestReport("groups");
+    auto pages = [&](int resident) {
+        GeneratedSource rows(1000, 100, 25);
+        report->setDataSource(&rows);
+        auto run = std::make_unique<Generation>(*report);
+        run->document().setResidentPages(resident);
+        run->generateAll();
+        return run;
+    };
+    const auto whole = pages(-1);
+    const auto packed = pages(1);
+    const Document &expected = whole->document();
+    const Document &doc = packed->document();
+    ASSERT_GT(expected.pageCount(), 10);
+    ASSERT_EQ(doc.pageCount(), expected.pageCount());
+    const std::shared_ptr<const Page> held = doc.page(0);
+    auto fields = [](const PageItem &i) {
+        return std::tuple(int(i.kind), int(i.shape), i.pen, i.filled, i.align, i.font, i.image,
+                          i.penWidth, i.color, i.fill, i.rect, i.text, i.name);
+    };
+    for (int round = 0; round < 2; ++round) // the second round unpacks again
+        for (int p = 0; p < doc.pageCount(); ++p) {
+            SCOPED_TRACE(p + 1);
+            const auto page = doc.page(p);
+            const auto original = expected.page(p);
+            ASSERT_EQ(page->number, original->number);
+            ASSERT_EQ(page->items.size(), original->items.size());
+            for (std::size_t i = 0; i < page->items.size(); ++i)
+                ASSERT_TRUE(fields(page->items[i]) == fields(original->items[i])) << i;
+        }
+    ASSERT_EQ(held->items.size(), expected.page(0)->items.size());
+    EXPECT_EQ(held->items.front().text, expected.page(0)->items.front().text);
 }
 
 TEST(ReportEngine, AMissingFieldStopsTheRunNamingIt)

@@ -182,7 +182,7 @@ TEST_F(ViewerFixture, FindsATextOnAPageMadeLateAndGoesOnToTheNext)
     ASSERT_TRUE(waitFor([&] { return viewer.findState() == Viewer::FindState::Found; }));
     std::vector<QString> hits;
     for (int i = 0; i < 12; ++i) {
-        const Page *page = viewer.generation()->document().page(viewer.matchPage() - 1);
+        const auto page = viewer.generation()->document().page(viewer.matchPage() - 1);
         hits.push_back(page->items[std::size_t(viewer.matchItem())].text);
         viewer.findNext();
         ASSERT_TRUE(waitFor([&] { return viewer.findState() != Viewer::FindState::Searching; }));
