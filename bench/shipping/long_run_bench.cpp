@@ -10,6 +10,8 @@
 //   idle event loop in the same run;
 // - click to the last page made beside the same run without a window
 //   (every page made in one go, nothing shown; CPU time).
+// - the process's memory at the last page, with every page of the run kept
+//   as the viewer keeps them, and its peak.
 //
 //   long_run_bench [FILE] [--boxes N] [--reuse]
 #include "shipping/shipping_layouts.h"
@@ -58,18 +60,26 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-double peakMb()
+// A memory figure of /proc/self/status ("VmHWM:" the peak, "VmRSS:" now).
+double statusMb(const std::string &key)
 {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024;
+        if (line.rfind(key, 0) == 0)
+            return std::stod(line.substr(key.size())) / 1024;
     return 0;
 }
 
-// How late a short repeating timer fires at worst while it runs: what a
-// click or a key waits for before the window sees it.
+double peakMb()
+{
+    return statusMb("VmHWM:");
+}
+
+// How late a short repeating timer fires while it runs: what a click or a
+// key waits for before the window sees it. The worst case, and how often a
+// tick came later than a person notices (one late tick in thousands on a
+// busy machine is the scheduler's, not the run's).
 class LatencyProbe {
 public:
     LatencyProbe()
@@ -78,13 +88,13 @@ public:
         m_timer.setInterval(tickMs);
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             const qint64 now = m_clock.nsecsElapsed();
-            m_worst = std::max(m_worst, (now - m_last) / 1e6 - tickMs);
+            m_late.push_back((now - m_last) / 1e6 - tickMs);
             m_last = now;
         });
     }
     void start()
     {
-        m_worst = 0;
+        m_late.clear();
         m_clock.start();
         m_last = 0;
         m_timer.start();
@@ -92,14 +102,19 @@ public:
     double stop()
     {
         m_timer.stop();
-        return m_worst;
+        return m_late.empty() ? 0 : *std::max_element(m_late.begin(), m_late.end());
+    }
+    int ticks() const { return int(m_late.size()); }
+    int ticksLaterThan(double ms) const
+    {
+        return int(std::count_if(m_late.begin(), m_late.end(), [ms](double l) { return l > ms; }));
     }
 
 private:
     QTimer m_timer;
     QElapsedTimer m_clock;
     qint64 m_last = 0;
-    double m_worst = 0;
+    std::vector<double> m_late;
 };
 
 struct Case {
@@ -130,7 +145,10 @@ struct Bench {
         double firstPageMs = 0; // CPU
         double lastPageMs = 0;  // CPU, from the click
         double worstLatencyMs = 0;
+        int ticks = 0;     // of the probe while the rest was made
+        int lateTicks = 0; // of them, later than 100 ms
         int pages = 0;
+        double residentMb = 0; // the process at the last page, every page kept
     };
 
     // The preview as the window runs it: the first page painted, then
@@ -160,15 +178,19 @@ struct Bench {
             while (viewer.running())
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
             result.worstLatencyMs = probe.stop();
+            result.ticks = probe.ticks();
+            result.lateTicks = probe.ticksLaterThan(100);
             result.lastPageMs = bench::cpuMs() - start;
             result.pages = viewer.pageCount();
+            result.residentMb = statusMb("VmRSS:");
         };
         stop(shipping::runToOutput(run, state, output));
         viewer.setReport(nullptr);
         return result;
     }
 
-    // The same run without a window: every page made at once.
+    // The same run without a window: every page made at once, kept as the
+    // viewer keeps them.
     double withoutWindow(shipping::FilterState s, int &pages)
     {
         const double start = bench::cpuMs();
@@ -176,6 +198,7 @@ struct Bench {
         shipping::RunOutput output;
         output.preview = [&](rpt::Report &report) {
             rpt::Generation generation(report);
+            generation.document().setResidentPages(rpt::Viewer::residentPages);
             generation.generateAll();
             pages = generation.pageCount();
         };
@@ -289,13 +312,16 @@ int main(int argc, char **argv)
         bench::measure(c.name + ": click to first page painted (long runs)", b, a, "ms",
                        1.2 * a + 100, "within 1.2x of SQLite's first row + 100 ms");
 
-        std::vector<double> latency, last, whole;
-        int pages = 0, pagesAlone = 0;
+        std::vector<double> latency, last, whole, resident;
+        int pages = 0, pagesAlone = 0, ticks = 0, lateTicks = 0;
         for (int i = 0; i < wholeRuns; ++i) {
             const Bench::ViewerRun run = bench.inViewer(c.state, true);
             latency.push_back(run.worstLatencyMs);
             last.push_back(run.lastPageMs);
             pages = run.pages;
+            ticks += run.ticks;
+            lateTicks += run.lateTicks;
+            resident.push_back(run.residentMb);
             whole.push_back(bench.withoutWindow(c.state, pagesAlone));
         }
         if (pages != pagesAlone) {
@@ -305,12 +331,16 @@ int main(int argc, char **argv)
         }
         const double l = median(latency), t = median(last), w = median(whole);
         std::printf("%-24s worst event-loop latency %6.1f ms (idle loop %.1f ms)   last page "
-                    "%8.1f ms, without window %8.1f ms, %d pages   peak %.0f MB\n",
-                    c.name.c_str(), l, idle, t, w, pages, peakMb());
+                    "%8.1f ms, without window %8.1f ms, %d pages   at the last page %.0f MB, "
+                    "peak %.0f MB   ticks later than 100 ms: %d of %d\n",
+                    c.name.c_str(), l, idle, t, w, pages, median(resident), peakMb(), lateTicks,
+                    ticks);
         bench::measure(c.name + ": worst event-loop latency while pages are made (wall)", l, idle,
                        "ms", 100, "under 100 ms");
         bench::measure(c.name + ": click to last page in the viewer", t, w, "ms", 1.25 * w,
                        "within 1.25x of the run without a window");
+        bench::measure(c.name + ": process memory at the last page in the viewer", median(resident),
+                       bench::none, "MB", bench::none, "");
     }
     bench::measure("long runs: peak memory of the process", peakMb(), bench::none, "MB",
                    bench::none, "");

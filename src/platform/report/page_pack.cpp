@@ -89,7 +89,10 @@ QByteArray packPage(const Page &page, PackedNames &names)
     }
     // The fastest level: most of a page is the same few column texts and
     // positions, which it already folds well.
-    return qCompress(out.bytes(), 1);
+    QByteArray packed = qCompress(out.bytes(), 1);
+    // qCompress leaves room for the worst case: as much as the raw bytes.
+    packed.squeeze();
+    return packed;
 }
 
 Page unpackPage(const QByteArray &packed, const PackedNames &names)
