@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 using shipping::FilterRow;
@@ -168,6 +169,33 @@ TEST_F(BaseTexts, JoinsUseIndexes)
             ++tableScans;
         }
         EXPECT_LE(tableScans, 2) << t.name << "\n" << plan;
+    }
+}
+
+// The CCO view every text outer-joins is written as a chain of its tables
+// on the embedded engine (flat_view.h): the rows must be those of the
+// derived table, for one load, a whole company, every filter and the
+// traceability code.
+TEST_F(BaseTexts, FlatViewsGiveTheDerivedTablesRows)
+{
+    const double load = std::stod(
+        m_db->run("SELECT MAX(SEQUENCIAL_ROMANEIO) FROM KELDA_VEN.ROMANEIO WHERE CODIGO_EMPRESA = 1")
+            .at(0));
+    for (const BaseText &t : baseTexts) {
+        FilterState oneLoad = companyRun(t);
+        oneLoad.code(FilterRow::Romaneio) = {true, load, {}};
+        for (const FilterState &s : {oneLoad, allDates(t), everyFilter(t, false)}) {
+            const auto detail = plan(s).detail;
+            const auto params = parameters(detail);
+            auto flat = m_db->run(detail.text(), params, Rewrites{});
+            auto derived = m_db->run(detail.text(), params, Rewrites{false});
+            std::sort(flat.begin(), flat.end());
+            std::sort(derived.begin(), derived.end());
+            EXPECT_EQ(flat, derived) << t.name;
+            EXPECT_NE(m_db->translate(detail.text(), params, Rewrites{}).statements.at(0).sql,
+                      m_db->translate(detail.text(), params, Rewrites{false}).statements.at(0).sql)
+                << t.name << ": the view stayed a derived table";
+        }
     }
 }
 
