@@ -22,8 +22,7 @@ public:
     Emitter(std::string_view sql, const TargetRules &target, Rewrites rewrites = {})
         : m_sql(sql), m_target(target),
           m_flattenViews(rewrites.flattenOuterJoinedViews && target.flattenOuterJoinedViews)
-    {
-    }
+    {}
 
     Translation translate(const Statement &stmt);
 

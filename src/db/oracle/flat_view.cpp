@@ -59,8 +59,9 @@ bool movable(const Expr &e)
 
 bool hasQuery(const Expr &e)
 {
-    return e.query || std::any_of(e.args.begin(), e.args.end(),
-                                  [](const ExprPtr &a) { return a && hasQuery(*a); });
+    return e.query || std::any_of(e.args.begin(), e.args.end(), [](const ExprPtr &a) {
+               return a && hasQuery(*a);
+           });
 }
 
 class Planner {

@@ -179,7 +179,8 @@ TEST_F(BaseTexts, JoinsUseIndexes)
 TEST_F(BaseTexts, FlatViewsGiveTheDerivedTablesRows)
 {
     const double load = std::stod(
-        m_db->run("SELECT MAX(SEQUENCIAL_ROMANEIO) FROM KELDA_VEN.ROMANEIO WHERE CODIGO_EMPRESA = 1")
+        m_db->run(
+                "SELECT MAX(SEQUENCIAL_ROMANEIO) FROM KELDA_VEN.ROMANEIO WHERE CODIGO_EMPRESA = 1")
             .at(0));
     for (const BaseText &t : baseTexts) {
         FilterState oneLoad = companyRun(t);

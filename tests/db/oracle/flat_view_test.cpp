@@ -101,10 +101,9 @@ std::string withView(const std::string &before, const std::string &after)
 
 std::string fixturePath()
 {
-    const std::string path =
-        (std::filesystem::temp_directory_path()
-         / ("oracle_flat_view_" + std::to_string(::getpid()) + ".db"))
-            .string();
+    const std::string path = (std::filesystem::temp_directory_path()
+                              / ("oracle_flat_view_" + std::to_string(::getpid()) + ".db"))
+                                 .string();
     std::filesystem::remove(path);
     std::ofstream(path).close();
     return path;
@@ -169,17 +168,17 @@ struct Case {
 TEST_F(FlatView, GivesTheDerivedTablesRows)
 {
     const Case cases[] = {
-        {"every column", withView("SELECT L.ID, L.NOME, V.* FROM T.LOTE L,",
-                                  "WHERE L.ID = V.ID_LOTE(+)")},
+        {"every column",
+         withView("SELECT L.ID, L.NOME, V.* FROM T.LOTE L,", "WHERE L.ID = V.ID_LOTE(+)")},
         {"computed column without a match is NULL",
          withView("SELECT L.ID, V.RASTREABILIDADE, NVL(V.RASTREABILIDADE, 'nenhum') FROM T.LOTE L,",
                   "WHERE L.ID = V.ID_LOTE(+)")},
         {"anti-join on a computed column",
          withView("SELECT L.ID FROM T.LOTE L,",
                   "WHERE L.ID = V.ID_LOTE(+) AND V.RASTREABILIDADE IS NULL")},
-        {"filter on a computed column", withView("SELECT L.ID, V.QUARTO FROM T.LOTE L,",
-                                                 "WHERE L.ID = V.ID_LOTE(+) "
-                                                 "AND NVL(V.RASTREABILIDADE, '-') = '-'")},
+        {"filter on a computed column",
+         withView("SELECT L.ID, V.QUARTO FROM T.LOTE L,", "WHERE L.ID = V.ID_LOTE(+) "
+                                                          "AND NVL(V.RASTREABILIDADE, '-') = '-'")},
         {"second (+) term on a later table",
          withView("SELECT L.ID, V.QUARTO, V.DATA FROM T.LOTE L,",
                   "WHERE L.ID = V.ID_LOTE(+) AND L.NOME = V.TIPO(+)")},
