@@ -186,15 +186,19 @@ TEST_F(BaseTexts, FlatViewsGiveTheDerivedTablesRows)
         FilterState oneLoad = companyRun(t);
         oneLoad.code(FilterRow::Romaneio) = {true, load, {}};
         for (const FilterState &s : {oneLoad, allDates(t), everyFilter(t, false)}) {
-            const auto detail = plan(s).detail;
-            const auto params = parameters(detail);
-            auto flat = m_db->run(detail.text(), params, Rewrites{});
-            auto derived = m_db->run(detail.text(), params, Rewrites{false});
-            std::sort(flat.begin(), flat.end());
-            std::sort(derived.begin(), derived.end());
-            EXPECT_EQ(flat, derived) << t.name;
-            EXPECT_NE(m_db->translate(detail.text(), params, Rewrites{}).statements.at(0).sql,
-                      m_db->translate(detail.text(), params, Rewrites{false}).statements.at(0).sql)
+            const auto run = plan(s);
+            for (const shipping::Statement *statement : {&run.detail, &run.summary}) {
+                const auto params = parameters(*statement);
+                auto flat = m_db->run(statement->text(), params, Rewrites{});
+                auto derived = m_db->run(statement->text(), params, Rewrites{false});
+                std::sort(flat.begin(), flat.end());
+                std::sort(derived.begin(), derived.end());
+                EXPECT_EQ(flat, derived) << t.name;
+            }
+            const auto params = parameters(run.detail);
+            EXPECT_NE(
+                m_db->translate(run.detail.text(), params, Rewrites{}).statements.at(0).sql,
+                m_db->translate(run.detail.text(), params, Rewrites{false}).statements.at(0).sql)
                 << t.name << ": the view stayed a derived table";
         }
     }
