@@ -149,10 +149,11 @@ TEST_F(BaseTexts, SlaughterSummaryColumns)
     EXPECT_EQ(t->columns[4].type, SqlType::Date);
 }
 
-// The joins must run on indexes: apart from the table that drives the loop
-// (and the inside of a materialized inline view), every source is searched,
-// never scanned; an outer-joined source scanned per row would be a cross
-// product.
+// The joins must run on indexes: apart from the table that drives the loop,
+// every source is searched, never scanned; an outer-joined source scanned
+// per row would be a cross product. The CCO view is searched per box too,
+// never built whole with an automatic index over it (one load would cost
+// more the longer the history).
 TEST_F(BaseTexts, JoinsUseIndexes)
 {
     for (const BaseText &t : baseTexts) {
@@ -169,6 +170,8 @@ TEST_F(BaseTexts, JoinsUseIndexes)
             ++tableScans;
         }
         EXPECT_LE(tableScans, 2) << t.name << "\n" << plan;
+        EXPECT_EQ(plan.find("AUTOMATIC"), std::string::npos) << t.name << "\n" << plan;
+        EXPECT_EQ(plan.find("MATERIALIZE CCO"), std::string::npos) << t.name << "\n" << plan;
     }
 }
 
