@@ -194,6 +194,16 @@ TEST_F(FlatView, GivesTheDerivedTablesRows)
         {"the view twice", "SELECT L.ID, V.QUARTO, W.QUARTO, W.RASTREABILIDADE FROM T.LOTE L, "
                                + view("V") + ", " + view("W")
                                + " WHERE L.ID = V.ID_LOTE(+) AND V.QUARTO = W.QUARTO(+)"},
+        // A limit above the row count: which rows a lower one keeps depends
+        // on the order rows arrive in, in Oracle too.
+        {"a ROWNUM limit and ORDER BY in the outer block",
+         withView("SELECT L.ID, V.QUARTO, V.RASTREABILIDADE FROM T.LOTE L,",
+                  "WHERE L.ID = V.ID_LOTE(+) AND ROWNUM <= 100 ORDER BY 1, 2")},
+        {"one table twice, without aliases",
+         "SELECT L.ID, S.ID_REGISTRO, S.TIPO FROM T.LOTE L, (SELECT T.QUARTO.ID_LOTE, "
+         "T.QUARTO.ID_REGISTRO, P.TIPO FROM T.QUARTO, T.PRODUTO P, T.PRODUTO P2 "
+         "WHERE T.QUARTO.ID_PRODUTO = P.ID AND P2.ID = P.ID AND P2.TIPO = :TIPO) S "
+         "WHERE L.ID = S.ID_LOTE(+)"},
         {"a view inside a subquery",
          "SELECT L.ID, (SELECT MAX(V.RASTREABILIDADE) FROM T.LOTE M, " + view("V")
              + " WHERE M.ID = V.ID_LOTE(+) AND M.ID = L.ID) FROM T.LOTE L"},
