@@ -112,7 +112,7 @@ std::string Emitter::fromClause(const SelectQuery &q, std::vector<const Expr *> 
             }
         }
         if (step.outer) {
-            out += " LEFT JOIN " + source(q.from[step.source]) + " ON ";
+            out += " LEFT JOIN " + source(item) + " ON ";
             if (step.on.size() == 1) {
                 out += condition(*step.on[0]);
             } else {
@@ -122,7 +122,7 @@ std::string Emitter::fromClause(const SelectQuery &q, std::vector<const Expr *> 
                 out += ")";
             }
         } else {
-            out += (i ? m_target.crossJoin : "") + source(q.from[step.source]);
+            out += (i ? m_target.crossJoin : "") + source(item);
         }
     }
     return out;

@@ -1,6 +1,5 @@
 #include "flat_view.h"
 
-#include "emitter.h"
 #include "functions.h"
 
 #include <algorithm>
