@@ -6,8 +6,11 @@
 // Last, the plan SQLite chooses for the detail and summary statements of
 // each of the six base texts, for one load and for one month, with the
 // automatic indexes SQLite builds for them: a plan that scans the box table
-// makes the benchmark fail (exit status 1). Query times are CPU time of the
-// thread.
+// makes the benchmark fail (exit status 1). With `--small FILE` (a smaller
+// demo file, 100,000 boxes), one load on both files, interleaved: one load
+// should cost about the same however long the history (the outer-joined
+// CCO view as the translator writes it, and as a derived table for
+// comparison). Query times are CPU time of the thread.
 #include "db/database.h"
 #include "db/datetime.h"
 #include "db/erp/demo_data.h"
@@ -242,6 +245,79 @@ void timeRun(erp::test::OracleRunner &runner, const Run &run)
                    sqliteMedian, "ms", bench::none, "");
 }
 
+// One load's detail and summary statements of a file, translated for SQLite
+// as the product does and with the CCO view left a derived table.
+struct LoadStatements {
+    std::vector<Query> queries;
+    std::vector<oracle::TargetStatement> flat, derived;
+};
+
+LoadStatements loadStatements(erp::test::OracleRunner &runner, shipping::ReportType type)
+{
+    const auto pick = runner.run(
+        "SELECT MAX(SEQUENCIAL_ROMANEIO) ROM FROM KELDA_VEN.ROMANEIO WHERE CODIGO_EMPRESA = 1");
+    shipping::FilterState state;
+    state.empresa = 1;
+    state.filtroDigitacaoPedido = QStringLiteral("R");
+    state.tipo = type;
+    state.code(FilterRow::Romaneio) = {true, pick.at(0, "ROM").toDouble(), {}};
+    const shipping::RunPlan plan = shipping::assembleRun(state).plan;
+    LoadStatements load;
+    for (const shipping::Statement *s : {&plan.detail, &plan.summary}) {
+        Query q{"one load", s->text(), s->values()};
+        const SqliteCatalog catalog(runner.db());
+        auto translated = [&](bool flatten) {
+            return oracle::translate(q.sql, parameterTypes(q), catalog, EngineKind::Sqlite,
+                                     oracle::Rewrites{flatten})
+                .statements.front();
+        };
+        load.flat.push_back(translated(true));
+        load.derived.push_back(translated(false));
+        load.queries.push_back(std::move(q));
+    }
+    return load;
+}
+
+// One load on the large file against one load on the small one, each with
+// the view as written and as a derived table, interleaved round by round.
+void timeHistory(erp::test::OracleRunner &large, erp::test::OracleRunner &small,
+                 const std::string &largeName, const std::string &smallName)
+{
+    for (auto type : {shipping::ReportType::Analitico, shipping::ReportType::Sintetico}) {
+        const char *kind = type == shipping::ReportType::Analitico ? "analytical" : "synthetic";
+        const LoadStatements onLarge = loadStatements(large, type);
+        const LoadStatements onSmall = loadStatements(small, type);
+        std::vector<double> times[2][2]; // [derived?][large?]
+        for (int i = 0; i <= runs; ++i) {
+            for (int derived = 0; derived < 2; ++derived) {
+                for (int big = 0; big < 2; ++big) {
+                    erp::test::OracleRunner &runner = big ? large : small;
+                    const LoadStatements &load = big ? onLarge : onSmall;
+                    const auto &statements = derived ? load.derived : load.flat;
+                    std::size_t rows = 0;
+                    double ms = 0;
+                    for (std::size_t s = 0; s < statements.size(); ++s)
+                        ms += sqliteMs(runner.db(), statements[s], load.queries[s], rows);
+                    if (i > 0)
+                        times[derived][big].push_back(ms);
+                }
+            }
+        }
+        const double flatSmall = median(times[0][0]), flatLarge = median(times[0][1]);
+        const double derivedSmall = median(times[1][0]), derivedLarge = median(times[1][1]);
+        std::printf("%s, one load, SQLite alone: %.1f ms on %s, %.1f ms on %s (ratio %.2f); "
+                    "the CCO view as a derived table: %.1f / %.1f ms (ratio %.2f)\n",
+                    kind, flatLarge, largeName.c_str(), flatSmall, smallName.c_str(),
+                    flatLarge / flatSmall, derivedLarge, derivedSmall, derivedLarge / derivedSmall);
+        const std::string name =
+            std::string(kind) + ", one load: " + largeName + " against " + smallName;
+        bench::measure(name, flatLarge, flatSmall, "ms", 1.3 * flatSmall,
+                       "within 1.3x: one load does not grow with the history");
+        bench::measure(name + ", CCO view as a derived table", derivedLarge, derivedSmall, "ms",
+                       bench::none, "the translation before the view was flattened");
+    }
+}
+
 // The plans of one run's detail and summary statements.
 PlanCheck checkPlans(sqlite3 *db, const std::string &name, const shipping::FilterState &state)
 {
@@ -269,10 +345,13 @@ int main(int argc, char **argv)
     std::string path = (std::filesystem::temp_directory_path() / "erp_bench.db").string();
     std::int64_t boxes = 1000000;
     bool reuse = false; // --reuse: time the queries on an existing file
+    std::string small;  // --small FILE: one load there against one load here
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--boxes" && i + 1 < argc)
             boxes = std::stoll(argv[++i]);
+        else if (arg == "--small" && i + 1 < argc)
+            small = argv[++i];
         else if (arg == "--reuse")
             reuse = true;
         else
@@ -329,6 +408,12 @@ int main(int argc, char **argv)
     }
     for (const auto &run : plans)
         timeRun(runner, run);
+    if (!small.empty()) {
+        erp::test::OracleRunner smallRunner(small, erp::demo::managerUser);
+        smallRunner.run(readSql("host/sql/set_nls_parameters.sql"));
+        timeHistory(runner, smallRunner, std::filesystem::path(path).filename().string(),
+                    std::filesystem::path(small).filename().string());
+    }
 
     // Every base text: the report type, the company's order-entry filter
     // (by region or by team) and, in the synthetic report, the traceability

@@ -58,8 +58,10 @@ std::string Emitter::column(const FromItem &item, const std::string &name)
 {
     if (auto kept = keptColumn(item, name))
         return *kept;
+    if (m_flatViews.count(&item))
+        return flatColumn(item, name);
     const bool schemaObject = !item.view && !item.dual;
-    return quoteIdentifier(item.emittedName) + "."
+    return quoteIdentifier(sourceName(item)) + "."
            + (schemaObject ? m_target.column(name) : quoteIdentifier(name));
 }
 
@@ -67,7 +69,13 @@ std::string Emitter::rowid(const FromItem &item)
 {
     if (auto kept = keptColumn(item, "ROWID"))
         return *kept;
-    return m_target.rowid(quoteIdentifier(item.emittedName));
+    return m_target.rowid(quoteIdentifier(sourceName(item)));
+}
+
+const std::string &Emitter::sourceName(const FromItem &item) const
+{
+    const auto it = m_sourceNames.find(&item);
+    return it == m_sourceNames.end() ? item.emittedName : it->second;
 }
 
 std::string Emitter::parameter(const std::string &name, SqlType type)
@@ -83,10 +91,10 @@ std::string Emitter::parameter(const std::string &name, SqlType type)
 std::string Emitter::source(const FromItem &item)
 {
     if (item.view)
-        return "(" + query(*item.view, false) + ") AS " + quoteIdentifier(item.emittedName);
+        return "(" + query(*item.view, false) + ") AS " + quoteIdentifier(sourceName(item));
     if (item.dual)
-        return "(SELECT 'X' AS \"DUMMY\") AS " + quoteIdentifier(item.emittedName);
-    return m_target.table(item) + " AS " + quoteIdentifier(item.emittedName);
+        return "(SELECT 'X' AS \"DUMMY\") AS " + quoteIdentifier(sourceName(item));
+    return m_target.table(item) + " AS " + quoteIdentifier(sourceName(item));
 }
 
 std::string Emitter::fromClause(const SelectQuery &q, std::vector<const Expr *> &where)
@@ -96,8 +104,15 @@ std::string Emitter::fromClause(const SelectQuery &q, std::vector<const Expr *> 
     std::string out;
     for (std::size_t i = 0; i < plan.steps.size(); ++i) {
         const JoinStep &step = plan.steps[i];
+        const FromItem &item = q.from[step.source];
+        if (step.outer && m_flattenViews) {
+            if (auto flat = flattenOuterJoinedView(item, step.on)) {
+                out += flatJoins(item, *flat);
+                continue;
+            }
+        }
         if (step.outer) {
-            out += " LEFT JOIN " + source(q.from[step.source]) + " ON ";
+            out += " LEFT JOIN " + source(item) + " ON ";
             if (step.on.size() == 1) {
                 out += condition(*step.on[0]);
             } else {
@@ -107,7 +122,7 @@ std::string Emitter::fromClause(const SelectQuery &q, std::vector<const Expr *> 
                 out += ")";
             }
         } else {
-            out += (i ? m_target.crossJoin : "") + source(q.from[step.source]);
+            out += (i ? m_target.crossJoin : "") + source(item);
         }
     }
     return out;

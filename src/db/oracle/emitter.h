@@ -2,8 +2,10 @@
 
 #include "ast/statement.h"
 #include "db/oracle/translator.h"
+#include "flat_view.h"
 #include "target.h"
 
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -17,7 +19,10 @@ namespace erpdb::oracle {
 // its own way comes from its rules.
 class Emitter {
 public:
-    Emitter(std::string_view sql, const TargetRules &target) : m_sql(sql), m_target(target) {}
+    Emitter(std::string_view sql, const TargetRules &target, Rewrites rewrites = {})
+        : m_sql(sql), m_target(target),
+          m_flattenViews(rewrites.flattenOuterJoinedViews && target.flattenOuterJoinedViews)
+    {}
 
     Translation translate(const Statement &stmt);
 
@@ -33,6 +38,8 @@ public:
 private:
     TargetStatement dml(const Statement &stmt);
     std::string source(const FromItem &item);
+    // The name a FROM source goes by in the emitted SQL.
+    const std::string &sourceName(const FromItem &item) const;
     std::string fromClause(const SelectQuery &q, std::vector<const Expr *> &where);
     std::string concat(const Expr &e);
     std::string arithmetic(const Expr &e);
@@ -57,6 +64,10 @@ private:
                          const std::string &limit);
     // ROWNUM in the block being written.
     std::string rowNumber() const;
+    // An outer-joined view written as a chain of LEFT JOINs of its tables
+    // (emitter_flat_view.cpp): the joins, and its columns read from them.
+    std::string flatJoins(const FromItem &view, const FlatView &flat);
+    std::string flatColumn(const FromItem &view, const std::string &name);
     bool grouped(const Expr &e, const SelectQuery &q, const std::set<std::string> &groups);
     void checkGrouping(const SelectQuery &q);
 
@@ -74,6 +85,13 @@ private:
     // the sequences whose NEXTVAL the statement has drawn.
     bool m_sequencesAllowed = false;
     std::set<std::string> m_drawnSequences;
+    // Outer-joined views written as chains of their tables, and the names
+    // their tables go by there (unique in the statement, so that no
+    // subquery's own source hides them).
+    const bool m_flattenViews;
+    std::map<const FromItem *, FlatView> m_flatViews;
+    std::map<const FromItem *, std::string> m_sourceNames;
+    std::set<std::string> m_takenNames;
 };
 
 // The first ROWNUM of e's own block in e, or null (a subquery's ROWNUM is its

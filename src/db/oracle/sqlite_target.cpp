@@ -142,6 +142,9 @@ TargetRules makeRules()
     };
     rules.numberLiteral = [](const std::string &text) { return text; };
     rules.crossJoin = ", ";
+    // SQLite does not flatten a join on the right of a LEFT JOIN: it would
+    // build the view whole and an automatic index over it for every run.
+    rules.flattenOuterJoinedViews = true;
     rules.sysdate = "ora_sysdate()";
     rules.user = "ora_user()";
     rules.numberToText = [](const std::string &sql) { return call1("ora_num_text", sql); };

@@ -47,6 +47,10 @@ struct TargetRules {
     // which groups by sorting, gives them: the same report whatever the
     // engine and whatever plan it chose.
     bool orderTiesByGroup = false;
+    // An outer-joined view that is a plain join of tables is written as a
+    // chain of LEFT JOINs of them (flat_view.h): for an engine that would
+    // otherwise build the whole view for every statement.
+    bool flattenOuterJoinedViews = false;
     // SYSDATE and USER.
     const char *sysdate;
     const char *user;

@@ -8,13 +8,13 @@ namespace erpdb::oracle {
 
 Translation translate(std::string_view oracleSql,
                       const std::map<std::string, SqlType> &parameterTypes, const Catalog &catalog,
-                      EngineKind target)
+                      EngineKind target, Rewrites rewrites)
 {
     Parser parser(oracleSql);
     StatementPtr stmt = parser.parseStatement();
     Resolver resolver(oracleSql, parameterTypes, catalog);
     resolver.resolveStatement(*stmt);
-    Emitter emitter(oracleSql, targetRules(target));
+    Emitter emitter(oracleSql, targetRules(target), rewrites);
     return emitter.translate(*stmt);
 }
 

@@ -62,12 +62,22 @@ struct Translation {
     std::string password;
 };
 
+// Rewrites that only change how fast a target runs a statement, never its
+// rows; each applies on the targets whose plans need it. Tests turn them off
+// to compare the rows.
+struct Rewrites {
+    // An outer-joined inline view that is a plain join of tables becomes
+    // a chain of LEFT JOINs of them (flat_view.h).
+    bool flattenOuterJoinedViews = true;
+};
+
 // Translates one Oracle statement into the SQL of a target. parameterTypes
 // gives the bound type of each parameter by upper-case name; a parameter used
 // but absent there is typed Unknown. Raises OraError for anything outside the
 // supported subset, naming the construct and its position.
 ERPDB_EXPORT Translation translate(std::string_view oracleSql,
                                    const std::map<std::string, SqlType> &parameterTypes,
-                                   const Catalog &catalog, EngineKind target);
+                                   const Catalog &catalog, EngineKind target,
+                                   Rewrites rewrites = {});
 
 } // namespace erpdb::oracle

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 using shipping::FilterRow;
@@ -148,10 +149,11 @@ TEST_F(BaseTexts, SlaughterSummaryColumns)
     EXPECT_EQ(t->columns[4].type, SqlType::Date);
 }
 
-// The joins must run on indexes: apart from the table that drives the loop
-// (and the inside of a materialized inline view), every source is searched,
-// never scanned; an outer-joined source scanned per row would be a cross
-// product.
+// The joins must run on indexes: apart from the table that drives the loop,
+// every source is searched, never scanned; an outer-joined source scanned
+// per row would be a cross product. The CCO view is searched per box too,
+// never built whole with an automatic index over it (one load would cost
+// more the longer the history).
 TEST_F(BaseTexts, JoinsUseIndexes)
 {
     for (const BaseText &t : baseTexts) {
@@ -168,6 +170,40 @@ TEST_F(BaseTexts, JoinsUseIndexes)
             ++tableScans;
         }
         EXPECT_LE(tableScans, 2) << t.name << "\n" << plan;
+        EXPECT_EQ(plan.find("AUTOMATIC"), std::string::npos) << t.name << "\n" << plan;
+        EXPECT_EQ(plan.find("MATERIALIZE CCO"), std::string::npos) << t.name << "\n" << plan;
+    }
+}
+
+// The CCO view every text outer-joins is written as a chain of its tables
+// on the embedded engine (flat_view.h): the rows must be those of the
+// derived table, for one load, a whole company, every filter and the
+// traceability code.
+TEST_F(BaseTexts, FlatViewsGiveTheDerivedTablesRows)
+{
+    const double load = std::stod(
+        m_db->run(
+                "SELECT MAX(SEQUENCIAL_ROMANEIO) FROM KELDA_VEN.ROMANEIO WHERE CODIGO_EMPRESA = 1")
+            .at(0));
+    for (const BaseText &t : baseTexts) {
+        FilterState oneLoad = companyRun(t);
+        oneLoad.code(FilterRow::Romaneio) = {true, load, {}};
+        for (const FilterState &s : {oneLoad, allDates(t), everyFilter(t, false)}) {
+            const auto run = plan(s);
+            for (const shipping::Statement *statement : {&run.detail, &run.summary}) {
+                const auto params = parameters(*statement);
+                auto flat = m_db->run(statement->text(), params, Rewrites{});
+                auto derived = m_db->run(statement->text(), params, Rewrites{false});
+                std::sort(flat.begin(), flat.end());
+                std::sort(derived.begin(), derived.end());
+                EXPECT_EQ(flat, derived) << t.name;
+            }
+            const auto params = parameters(run.detail);
+            EXPECT_NE(
+                m_db->translate(run.detail.text(), params, Rewrites{}).statements.at(0).sql,
+                m_db->translate(run.detail.text(), params, Rewrites{false}).statements.at(0).sql)
+                << t.name << ": the view stayed a derived table";
+        }
     }
 }
 

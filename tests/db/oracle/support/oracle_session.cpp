@@ -104,6 +104,40 @@ OracleSession::translate(const std::string &oracleSql, const std::map<std::strin
     return m_connection->translate(oracleSql, types);
 }
 
+Translation OracleSession::translate(const std::string &oracleSql,
+                                     const std::map<std::string, Param> &params, Rewrites rewrites)
+{
+    std::map<std::string, SqlType> types;
+    for (const auto &[name, p] : params)
+        types[name] = p.type;
+    m_connection->engine().refreshCatalog();
+    return oracle::translate(oracleSql, types, m_connection->engine().catalog(),
+                             m_connection->kind(), rewrites);
+}
+
+std::vector<std::string> OracleSession::run(const std::string &oracleSql,
+                                            const std::map<std::string, Param> &params,
+                                            Rewrites rewrites)
+{
+    const Translation translation = translate(oracleSql, params, rewrites);
+    if (translation.kind != Translation::Kind::Select)
+        throw std::invalid_argument("not a SELECT: " + oracleSql);
+    const TargetStatement &statement = translation.statements.at(0);
+    auto prepared = m_connection->engine().prepare(statement.sql);
+    const ParamValues values = bound(params);
+    for (std::size_t i = 0; i < statement.parameters.size(); ++i)
+        prepared->bind(static_cast<int>(i) + 1, values.at(statement.parameters[i]).value);
+    std::vector<std::string> rows;
+    while (prepared->step()) {
+        std::string row;
+        for (std::size_t c = 0; c < translation.columns.size(); ++c)
+            row += (c ? "|" : "")
+                   + cellText(prepared->value(static_cast<int>(c), translation.columns[c].type));
+        rows.push_back(row);
+    }
+    return rows;
+}
+
 std::vector<std::string> OracleSession::run(const std::string &oracleSql,
                                             const std::map<std::string, Param> &params)
 {

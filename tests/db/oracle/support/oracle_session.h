@@ -48,6 +48,13 @@ public:
                                  const std::map<std::string, Param> &params = {});
     std::shared_ptr<const Translation> translate(const std::string &oracleSql,
                                                  const std::map<std::string, Param> &params = {});
+    // The same for a SELECT translated with the rewrites chosen (the
+    // connection's cache only holds the product's own translations), run on
+    // the engine directly.
+    Translation translate(const std::string &oracleSql, const std::map<std::string, Param> &params,
+                          Rewrites rewrites);
+    std::vector<std::string> run(const std::string &oracleSql,
+                                 const std::map<std::string, Param> &params, Rewrites rewrites);
     // The plan SQLite chooses for a translated SELECT, one line per step.
     std::string sqlitePlan(const std::string &oracleSql,
                            const std::map<std::string, Param> &params = {});
