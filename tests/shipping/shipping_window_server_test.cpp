@@ -11,6 +11,7 @@
 #include "lookups/tf_pesquisaglobal5.h"
 #include "platform/report/viewer.h"
 #include "platform/ui/background_wait.h"
+#include "platform/ui/event_dispatch.h"
 #include "support/server_demo_database.h"
 
 #include "db/connection.h"
@@ -18,6 +19,7 @@
 
 #include <QApplication>
 #include <QDateTimeEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -180,7 +182,11 @@ TEST_F(ShippingWindowOnServer, ALookupAndACodeCheckOnAnEndedSessionAreReported)
 
     // The code check on the lost connection: the host's connection is gone.
     const qsizetype before = errors.messages().size();
-    enterCode(form->nEdit4, 1);
+    // Leaving the edit runs its check (called as the exit does: the
+    // offscreen platform does not activate the window again after a modal
+    // one closed).
+    form->nEdit4->setValue(1);
+    ui::runHandler([&] { form->nEdit4Exit(form->nEdit4); });
     const QStringList after = errorsSince(before);
     ASSERT_FALSE(after.isEmpty()) << "the code check said nothing";
     EXPECT_TRUE(errors::connectionErrorMessage(after.first())) << after.first().toStdString();
@@ -223,6 +229,53 @@ TEST_F(ShippingWindowOnServer, ASessionEndedMidRunIsReportedAndTheNextRunSaysItI
     const QString next = errors.messages().at(before);
     EXPECT_TRUE(errors::connectionErrorMessage(next)) << next.toStdString();
     EXPECT_FALSE(form->BotaoClicado);
+}
+
+// The same with a connection of the plug-in's own: the check on the ended
+// session reports it, and the next check opens a new session and works.
+TEST_F(ShippingWindowOnServer, ACodeCheckAfterTheServerEndedTheOwnConnectionOpensANewOne)
+{
+    const double client = text("SELECT MIN(CODIGO_CLIENTE) FROM KELDA_VEN.PEDIDO").toDouble();
+    form.reset();
+    m_database.detachHandle();
+    m_database.setParams({"SERVER NAME=" + s_server->target(), "USER NAME=GERENTE",
+                          "PASSWORD=gerente"});
+    int prepared = 0;
+    m_database.setAfterConnect([&prepared](erpdb::Database &) {
+        for (const char *sql : {"SET ROLE KELDA_USER", "BEGIN KELDA.SET_NLS_PARAMETERS; END;",
+                                "BEGIN KELDA.PKG_KELDA.SET_EMPRESA(1); END;"}) {
+            erpdb::Query query;
+            query.setDatabaseName("Data_Base");
+            query.addSql(sql);
+            query.execSql();
+        }
+        ++prepared;
+    });
+    showWindow();
+    form->cbCliente->setChecked(true);
+    const auto check = [&] {
+        form->Label6->clear();
+        form->nEdit4->setValue(client);
+        ui::runHandler([&] { form->nEdit4Exit(form->nEdit4); });
+    };
+    check();
+    const QString name = form->Label6->text();
+    ASSERT_FALSE(name.isEmpty());
+    ASSERT_TRUE(errors.messages().isEmpty()) << errors.messages().join('|').toStdString();
+
+    terminateSession();
+    check();
+    ASSERT_EQ(errors.messages().size(), 1);
+    EXPECT_TRUE(errors.messages().first().startsWith("ORA-03113"))
+        << errors.messages().first().toStdString();
+    EXPECT_TRUE(errors::readableMessage(errors.messages().first()));
+
+    check();
+    EXPECT_EQ(errors.messages().size(), 1) << errors.messages().join('|').toStdString();
+    EXPECT_EQ(form->Label6->text(), name);
+    EXPECT_EQ(prepared, 2);
+    form.reset();
+    m_database.close();
 }
 
 // Where the plug-in opens its own connection (no host's handle), the next
