@@ -134,7 +134,8 @@ struct Bench {
 
     struct ViewerRun {
         double firstPageMs = 0; // CPU
-        double lastPageMs = 0;  // CPU, from the click
+        double firstPageWallMs = 0;
+        double lastPageMs = 0; // CPU, from the click
         double worstLatencyMs = 0;
         int pages = 0;
     };
@@ -146,6 +147,8 @@ struct Bench {
     {
         ViewerRun result;
         const double start = bench::cpuMs();
+        QElapsedTimer wall;
+        wall.start();
         state = std::move(s);
         shipping::RunOutput output;
         output.preview = [&](rpt::Report &report) {
@@ -156,6 +159,7 @@ struct Bench {
                                       "the first page");
             paints->waitForPaint();
             result.firstPageMs = bench::cpuMs() - start;
+            result.firstPageWallMs = static_cast<double>(wall.nsecsElapsed()) / 1e6;
             if (!toTheEnd)
                 return;
             LatencyProbe probe;
@@ -339,11 +343,13 @@ int main(int argc, char **argv)
     const double idle = idleLatencyMs(1000);
     for (const Case &c : cases) {
         const shipping::RunPlan plan = shipping::assembleRun(c.state).plan;
-        std::vector<double> click, alone;
+        std::vector<double> click, clickWall, alone;
         bench.inViewer(c.state, false); // warm-up
         for (int i = 0; i < firstPageRuns; ++i) {
             alone.push_back(bench::sqliteMs(raw, plan.detail, false));
-            click.push_back(bench.inViewer(c.state, false).firstPageMs);
+            const Bench::ViewerRun run = bench.inViewer(c.state, false);
+            click.push_back(run.firstPageMs);
+            clickWall.push_back(run.firstPageWallMs);
         }
         const double a = median(alone), b = median(click);
         std::printf("%-24s click to first page painted %8.1f ms   SQLite first row %8.1f ms\n",
@@ -359,8 +365,9 @@ int main(int argc, char **argv)
         }
         const double ol = median(openingLatency);
         std::printf("%-24s worst event-loop latency from the click to the first page %6.1f ms "
-                    "(idle loop %.1f ms; first page after %.1f ms wall)\n",
-                    c.name.c_str(), ol, idle, median(openingWall));
+                    "(idle loop %.1f ms); first page after %.1f ms wall (%.1f ms with the "
+                    "opening on this thread)\n",
+                    c.name.c_str(), ol, idle, median(openingWall), median(clickWall));
         bench::measure(c.name + ": worst event-loop latency from the click to the first page (wall)",
                        ol, idle, "ms", 100, "under 100 ms");
 
