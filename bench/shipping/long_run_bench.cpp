@@ -368,7 +368,8 @@ int main(int argc, char **argv)
                     "(idle loop %.1f ms); first page after %.1f ms wall (%.1f ms with the "
                     "opening on this thread)\n",
                     c.name.c_str(), ol, idle, median(openingWall), median(clickWall));
-        bench::measure(c.name + ": worst event-loop latency from the click to the first page (wall)",
+        bench::measure(c.name
+                           + ": worst event-loop latency from the click to the first page (wall)",
                        ol, idle, "ms", 100, "under 100 ms");
 
         std::vector<double> latency, last, whole;

@@ -10,9 +10,9 @@
 
 #include <QApplication>
 #include <QFrame>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QPointer>
 #include <QScopeGuard>
 
 static void initFormsResources()

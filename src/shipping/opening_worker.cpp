@@ -16,8 +16,7 @@ constexpr std::chrono::milliseconds kCancelRepeat(100);
 
 OpeningWorker::OpeningWorker(std::shared_ptr<erpdb::Connection> connection)
     : m_connection(std::move(connection))
-{
-}
+{}
 
 OpeningWorker::~OpeningWorker()
 {

@@ -158,9 +158,8 @@ TEST_F(ShippingWindowOnServer, CancelWhileTheFirstStatementWaitsLeavesTheSession
 TEST_F(ShippingWindowOnServer, ALookupAndACodeCheckOnAnEndedSessionAreReported)
 {
     F_PesquisaGlobal5 = ui::createForm<TF_PesquisaGlobal5>();
-    const auto lookup = qScopeGuard([] {
-        ui::destroyForm(std::exchange(F_PesquisaGlobal5, nullptr));
-    });
+    const auto lookup =
+        qScopeGuard([] { ui::destroyForm(std::exchange(F_PesquisaGlobal5, nullptr)); });
     form->cbCliente->setChecked(true);
     bool searched = false;
     ui::testing::NextModal inLookup([&](QWidget *modal) {
@@ -238,8 +237,8 @@ TEST_F(ShippingWindowOnServer, ACodeCheckAfterTheServerEndedTheOwnConnectionOpen
     const double client = text("SELECT MIN(CODIGO_CLIENTE) FROM KELDA_VEN.PEDIDO").toDouble();
     form.reset();
     m_database.detachHandle();
-    m_database.setParams({"SERVER NAME=" + s_server->target(), "USER NAME=GERENTE",
-                          "PASSWORD=gerente"});
+    m_database.setParams(
+        {"SERVER NAME=" + s_server->target(), "USER NAME=GERENTE", "PASSWORD=gerente"});
     int prepared = 0;
     m_database.setAfterConnect([&prepared](erpdb::Database &) {
         for (const char *sql : {"SET ROLE KELDA_USER", "BEGIN KELDA.SET_NLS_PARAMETERS; END;",

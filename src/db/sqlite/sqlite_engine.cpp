@@ -75,8 +75,7 @@ class SqliteStatement final : public EngineStatement {
 public:
     SqliteStatement(sqlite3 *db, sqlite3_stmt *statement, CancelState &cancel)
         : m_db(db), m_statement(statement), m_cancel(cancel)
-    {
-    }
+    {}
     ~SqliteStatement() override { sqlite3_finalize(m_statement); }
     SqliteStatement(const SqliteStatement &) = delete;
     SqliteStatement &operator=(const SqliteStatement &) = delete;
@@ -231,10 +230,7 @@ public:
     void rollback() override { control("ROLLBACK"); }
     void savepoint(const std::string &name) override { control("SAVEPOINT " + name); }
     void releaseSavepoint(const std::string &name) override { control("RELEASE " + name); }
-    void rollbackToSavepoint(const std::string &name) override
-    {
-        control("ROLLBACK TO " + name);
-    }
+    void rollbackToSavepoint(const std::string &name) override { control("ROLLBACK TO " + name); }
 
     const oracle::Catalog &catalog() override { return *m_catalog; }
     bool refreshCatalog() override { return m_catalog->checkSchema(); }

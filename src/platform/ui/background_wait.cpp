@@ -19,8 +19,7 @@ class WaitDialog final : public QDialog {
 public:
     WaitDialog(QWidget *parent, std::function<void()> cancel)
         : QDialog(parent), m_cancel(std::move(cancel))
-    {
-    }
+    {}
     void reject() override { m_cancel(); }
 
 protected:
@@ -35,13 +34,6 @@ private:
 };
 
 } // namespace
-
-const char *const BackgroundWait::windowName = "F_Aguarde";
-
-bool BackgroundWait::isWaitWindow(const QWidget *widget)
-{
-    return widget && widget->objectName() == QLatin1String(windowName);
-}
 
 BackgroundWait::BackgroundWait(QWidget *parent, QString text, std::function<void()> cancel)
     : m_parent(parent), m_text(std::move(text)), m_cancel(std::move(cancel))

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QString>
 #include <QTimer>
+#include <QWidget>
 
 #include <atomic>
 #include <chrono>
@@ -40,9 +41,13 @@ public:
 
     // The wait window while it is shown, for tests.
     QDialog *window() const { return m_window; }
-    // Whether `widget` is the wait window of a BackgroundWait.
-    static bool isWaitWindow(const QWidget *widget);
-    static const char *const windowName;
+    // Whether `widget` is the wait window of a BackgroundWait (inline: test
+    // drivers of a loaded plug-in ask it without linking this library).
+    static constexpr const char *windowName = "F_Aguarde";
+    static bool isWaitWindow(const QWidget *widget)
+    {
+        return widget && widget->objectName() == QLatin1String(windowName);
+    }
 
 private:
     void showWindow();
