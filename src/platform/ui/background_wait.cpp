@@ -13,6 +13,8 @@ namespace ui {
 
 namespace {
 
+constexpr std::chrono::milliseconds kCancelRepeat(100);
+
 // Esc and the window's close button cancel as "Cancelar" does; the window
 // itself goes only when the work has ended.
 class WaitDialog final : public QDialog {
@@ -40,6 +42,11 @@ BackgroundWait::BackgroundWait(QWidget *parent, QString text, std::function<void
 {
     m_delay.setSingleShot(true);
     connect(&m_delay, &QTimer::timeout, &m_loop, [this] { m_loop.exit(); });
+    m_repeat.setInterval(kCancelRepeat);
+    connect(&m_repeat, &QTimer::timeout, this, [this] {
+        if (!m_done && m_cancel)
+            m_cancel();
+    });
 }
 
 BackgroundWait::~BackgroundWait()
@@ -70,6 +77,7 @@ bool BackgroundWait::exec(std::chrono::milliseconds showAfter)
         while (!m_done)
             m_loop.exec();
     }
+    m_repeat.stop();
     delete m_window.data();
     return m_cancelled;
 }
@@ -109,6 +117,7 @@ void BackgroundWait::userCancel()
         m_cancelButton->setEnabled(false);
     if (m_cancel)
         m_cancel();
+    m_repeat.start();
 }
 
 } // namespace ui

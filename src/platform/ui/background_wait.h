@@ -23,8 +23,10 @@ namespace ui {
 // the user's input held back at first; after a short delay, so that short
 // work shows nothing new, a small application-modal window of `parent`
 // ("Aguarde", objectName "F_Aguarde") says what is being done and offers
-// "Cancelar" (Esc too), which runs `cancel` once and then waits on until
-// the work ends. Nothing but that window takes the user's input meanwhile.
+// "Cancelar" (Esc too), which runs `cancel` and then waits on until the work
+// ends, running `cancel` again every 100 ms meanwhile (a request that fell
+// between two of the work's steps may have stopped nothing). Nothing but
+// that window takes the user's input meanwhile.
 class BackgroundWait : public QObject {
     Q_OBJECT
 public:
@@ -60,6 +62,7 @@ private:
     bool m_cancelled = false;
     QEventLoop m_loop;
     QTimer m_delay;
+    QTimer m_repeat;
     QPointer<QDialog> m_window;
     QPointer<QLabel> m_label;
     QPointer<QPushButton> m_cancelButton;
