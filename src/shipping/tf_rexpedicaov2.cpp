@@ -275,6 +275,10 @@ TF_RExpedicaoV2::Opening TF_RExpedicaoV2::openRun()
     });
     shipping::OpeningWorker worker(connection);
     m_opening = &worker;
+    const auto forget = qScopeGuard([this, self] {
+        if (self)
+            m_opening = nullptr;
+    });
     worker.start(
         [&detail, &hasRows, &worker] {
             hasRows = detail.readDetail();
