@@ -5,6 +5,9 @@
 // - click to first page painted (checks, assembly, detail opened, summary,
 //   until the viewer has painted page 1) beside SQLite alone returning the
 //   first row of the same translated statement (CPU time of the thread);
+// - the worst event-loop latency from the click to the first page painted,
+//   with the run's first statements on a worker thread as the window runs
+//   them (wall time), beside the same timer on an idle event loop;
 // - the worst event-loop latency while the viewer makes the rest (wall
 //   time: how late a 5 ms timer fired at worst) beside the same timer on an
 //   idle event loop in the same run;
@@ -14,6 +17,7 @@
 //   as the viewer keeps them, and its peak.
 //
 //   long_run_bench [FILE] [--boxes N] [--reuse]
+#include "shipping/opening_worker.h"
 #include "shipping/shipping_layouts.h"
 #include "shipping/shipping_run.h"
 
@@ -21,6 +25,7 @@
 #include "platform/report/generator.h"
 #include "platform/report/report.h"
 #include "platform/report/viewer.h"
+#include "platform/ui/background_wait.h"
 
 #include "db/database.h"
 #include "db/erp/demo_data.h"
@@ -37,6 +42,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QTimer>
 
@@ -143,7 +149,8 @@ struct Bench {
 
     struct ViewerRun {
         double firstPageMs = 0; // CPU
-        double lastPageMs = 0;  // CPU, from the click
+        double firstPageWallMs = 0;
+        double lastPageMs = 0; // CPU, from the click
         double worstLatencyMs = 0;
         int ticks = 0;     // of the probe while the rest was made
         int lateTicks = 0; // of them, later than 100 ms
@@ -158,6 +165,8 @@ struct Bench {
     {
         ViewerRun result;
         const double start = bench::cpuMs();
+        QElapsedTimer wall;
+        wall.start();
         state = std::move(s);
         shipping::RunOutput output;
         output.preview = [&](rpt::Report &report) {
@@ -168,6 +177,7 @@ struct Bench {
                                       "the first page");
             paints->waitForPaint();
             result.firstPageMs = bench::cpuMs() - start;
+            result.firstPageWallMs = static_cast<double>(wall.nsecsElapsed()) / 1e6;
             if (!toTheEnd)
                 return;
             LatencyProbe probe;
@@ -185,6 +195,62 @@ struct Bench {
             result.residentMb = statusMb("VmRSS:");
         };
         stop(shipping::runToOutput(run, state, output));
+        viewer.setReport(nullptr);
+        return result;
+    }
+
+    struct Opening {
+        double worstLatencyMs = 0; // wall
+        double firstPageMs = 0;    // wall
+    };
+
+    // The click to the first page painted as the window runs it: the
+    // detail's and the summary's first rows read on a worker that owns the
+    // connection, this thread's event loop running under the wait (the
+    // wait window shows after its delay), then the first page. The probe
+    // runs from the click.
+    Opening openingOnWorker(shipping::FilterState s)
+    {
+        Opening result;
+        LatencyProbe probe;
+        probe.start();
+        QElapsedTimer wall;
+        wall.start();
+        state = std::move(s);
+        const shipping::RunAssembly assembly = shipping::assembleRun(state);
+        if (assembly.failure)
+            stop(assembly.failure->message);
+        const shipping::RunPlan &plan = assembly.plan;
+        const auto release = qScopeGuard([this] { run.releaseDetailRows(); });
+        run.applySwitches(plan.layout, state.imprimirObservacao);
+        run.setDetailStatement(plan.detail);
+        run.setSummaryStatement(plan.summary);
+        bool hasRows = false;
+        ui::BackgroundWait wait(&viewer, QStringLiteral("Consultando o banco de dados…"), {});
+        shipping::OpeningWorker worker(erpdb::Database::find("Data_Base")->connection());
+        worker.start(
+            [&] {
+                hasRows = run.readDetail();
+                if (hasRows)
+                    run.readSummary();
+            },
+            [&wait] { wait.finish(); });
+        wait.exec();
+        worker.wait();
+        worker.rethrow();
+        run.detailOpened();
+        if (!hasRows)
+            stop(QStringLiteral("no rows"));
+        rpt::Report &report = run.report(plan.report);
+        report.setDeviceType(rpt::DeviceScreen);
+        viewer.setReport(&report);
+        paints->reset();
+        report.print();
+        bench::processEventsUntil([&] { return viewer.currentPage() != nullptr; },
+                                  "the first page");
+        paints->waitForPaint();
+        result.worstLatencyMs = probe.stop();
+        result.firstPageMs = static_cast<double>(wall.nsecsElapsed()) / 1e6;
         viewer.setReport(nullptr);
         return result;
     }
@@ -300,17 +366,34 @@ int main(int argc, char **argv)
     const double idle = idleLatencyMs(1000);
     for (const Case &c : cases) {
         const shipping::RunPlan plan = shipping::assembleRun(c.state).plan;
-        std::vector<double> click, alone;
+        std::vector<double> click, clickWall, alone;
         bench.inViewer(c.state, false); // warm-up
         for (int i = 0; i < firstPageRuns; ++i) {
             alone.push_back(bench::sqliteMs(raw, plan.detail, false));
-            click.push_back(bench.inViewer(c.state, false).firstPageMs);
+            const Bench::ViewerRun run = bench.inViewer(c.state, false);
+            click.push_back(run.firstPageMs);
+            clickWall.push_back(run.firstPageWallMs);
         }
         const double a = median(alone), b = median(click);
         std::printf("%-24s click to first page painted %8.1f ms   SQLite first row %8.1f ms\n",
                     c.name.c_str(), b, a);
         bench::measure(c.name + ": click to first page painted (long runs)", b, a, "ms",
                        1.2 * a + 100, "within 1.2x of SQLite's first row + 100 ms");
+
+        std::vector<double> openingLatency, openingWall;
+        for (int i = 0; i < firstPageRuns; ++i) {
+            const Bench::Opening opening = bench.openingOnWorker(c.state);
+            openingLatency.push_back(opening.worstLatencyMs);
+            openingWall.push_back(opening.firstPageMs);
+        }
+        const double ol = median(openingLatency);
+        std::printf("%-24s worst event-loop latency from the click to the first page %6.1f ms "
+                    "(idle loop %.1f ms); first page after %.1f ms wall (%.1f ms with the "
+                    "opening on this thread)\n",
+                    c.name.c_str(), ol, idle, median(openingWall), median(clickWall));
+        bench::measure(c.name
+                           + ": worst event-loop latency from the click to the first page (wall)",
+                       ol, idle, "ms", 100, "under 100 ms");
 
         std::vector<double> latency, last, whole, resident;
         int pages = 0, pagesAlone = 0, ticks = 0, lateTicks = 0;

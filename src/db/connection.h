@@ -92,7 +92,11 @@ public:
 
     // Stops the statement running now, from any thread: it fails with
     // ORA-01013.
-    void cancel() { m_engine->cancel(); }
+    void cancel()
+    {
+        m_faults.cancelled();
+        m_engine->cancel();
+    }
 
     // The translation of a statement for parameters of these types, in the
     // engine's dialect; made once per text and types, then taken from the

@@ -2,6 +2,7 @@
 
 #include "erpdb_export.h"
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 
@@ -27,6 +28,14 @@ public:
     void failStatement(int n, Point point = Point::Prepare, int rowsBefore = 0);
     bool armed() const { return m_countdown > 0; }
 
+    // The `n`th statement from now (1: the next one) waits before it runs
+    // until the connection's cancel() stops it with ORA-01013, as a
+    // statement waiting for another session's lock would (at most a minute,
+    // then it runs). n < 1 turns it off.
+    void holdStatement(int n) { m_holdCountdown = n > 0 ? n : 0; }
+    // A held statement is waiting now.
+    bool holding() const { return m_holding.load(); }
+
     // Statements the connection ran (prepared), since it opened.
     std::uint64_t statementCount() const { return m_statements; }
     // Cursors over the connection's statements not yet closed.
@@ -46,6 +55,11 @@ private:
     std::optional<int> startStatement();
     // What an injected fault raises: the server gone in the middle of work.
     OraError raise();
+    // The hold of the statement about to run, when it is the held one.
+    void hold();
+    // The connection's cancel(): ends a hold. Safe from any thread and from
+    // a signal handler.
+    void cancelled() { m_cancelled.store(true); }
 
     std::uint64_t m_statements = 0;
     int m_openCursors = 0;
@@ -53,6 +67,9 @@ private:
     int m_countdown = 0;
     Point m_point = Point::Prepare;
     int m_rowsBefore = 0;
+    int m_holdCountdown = 0;
+    std::atomic<bool> m_holding = false;
+    std::atomic<bool> m_cancelled = false;
 };
 
 } // namespace erpdb

@@ -10,8 +10,10 @@
 
 #include <QApplication>
 #include <QFrame>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScopeGuard>
 
 static void initFormsResources()
 {
@@ -23,18 +25,6 @@ namespace {
 constexpr int kClientWidth = 481;
 constexpr int kClientHeight = 199;
 constexpr int kDividerWidth = 8;
-// Clears a flag when it goes out of scope, whichever way it leaves.
-class FlagReset {
-public:
-    explicit FlagReset(bool &flag) : m_flag(flag) {}
-    ~FlagReset() { m_flag = false; }
-    FlagReset(const FlagReset &) = delete;
-    FlagReset &operator=(const FlagReset &) = delete;
-
-private:
-    bool &m_flag;
-};
-
 } // namespace
 
 TF_Print_Form5::TF_Print_Form5(QWidget *parent)
@@ -163,9 +153,16 @@ void TF_Print_Form5::runGuarded(QObject *Sender, const ClickHandler &handler)
     if (BotaoClicado)
         ui::abortSilently();
     BotaoClicado = true;
-    FlagReset reset(BotaoClicado);
-    if (handler)
-        handler(Sender);
+    // The host may destroy the window while the report's wait pumps events:
+    // then nothing of it is touched on the way out, the handler included.
+    const QPointer<TF_Print_Form5> self(this);
+    const ClickHandler run = handler;
+    const auto reset = qScopeGuard([this, self] {
+        if (self)
+            BotaoClicado = false;
+    });
+    if (run)
+        run(Sender);
 }
 
 void TF_Print_Form5::resizeEvent(QResizeEvent *event)

@@ -99,21 +99,46 @@ void ShippingRun::applySwitches(const LayoutSwitches &switches, bool imprimirObs
 
 bool ShippingRun::openDetail(const Statement &statement)
 {
-    m_detailRows->close();
-    m_detail.close();
-    statement.applyTo(m_detail);
-    const bool hasRows = m_detailRows->open();
-    if (m_detailAfterOpen)
-        m_detailAfterOpen(*m_detailRows);
+    setDetailStatement(statement);
+    const bool hasRows = readDetail();
+    detailOpened();
     return hasRows;
 }
 
 void ShippingRun::openSummary(const Statement &statement)
 {
+    setSummaryStatement(statement);
+    readSummary();
+}
+
+void ShippingRun::setDetailStatement(const Statement &statement)
+{
+    m_detailRows->close();
+    m_detail.close();
+    statement.applyTo(m_detail);
+}
+
+void ShippingRun::setSummaryStatement(const Statement &statement)
+{
     m_summaryRows->close();
     m_summary.close();
     statement.applyTo(m_summary);
+}
+
+bool ShippingRun::readDetail()
+{
+    return m_detailRows->open();
+}
+
+void ShippingRun::readSummary()
+{
     m_summaryRows->open();
+}
+
+void ShippingRun::detailOpened()
+{
+    if (m_detailAfterOpen)
+        m_detailAfterOpen(*m_detailRows);
 }
 
 void ShippingRun::releaseDetailRows()

@@ -78,6 +78,21 @@ public:
     // first row, so that an error in it stops the run before the report
     // starts; the report reads on when its band prints.
     void openSummary(const Statement &statement);
+
+    // The same opening in parts, for a caller that runs the statements on a
+    // worker thread that owns the connection meanwhile (OpeningWorker): the
+    // statements are set on their queries on the caller's thread, the rows
+    // are read on the worker (which touches nothing but the connection and
+    // the two queries), then the detail's after-open handler runs back on
+    // the caller's thread.
+    void setDetailStatement(const Statement &statement);
+    void setSummaryStatement(const Statement &statement);
+    // Runs the detail's statement and reads its first row: false when it
+    // has none.
+    bool readDetail();
+    // Runs the summary's statement and reads its first row.
+    void readSummary();
+    void detailOpened();
     void send(ReportType report, const RunOutput &output);
     // Stops reading the detail's and the summary's rows once the report is
     // made.

@@ -2,6 +2,7 @@
 
 #include "code_checks.h"
 #include "company_settings.h"
+#include "opening_worker.h"
 #include "shipping_layouts.h"
 #include "shipping_run.h"
 
@@ -10,6 +11,7 @@
 #include "forms/preview/u_preview.h"
 #include "forms/query_data_source.h"
 #include "platform/core/sql_resource.h"
+#include "platform/ui/background_wait.h"
 #include "platform/ui/clock.h"
 #include "platform/ui/event_dispatch.h"
 #include "platform/ui/lookup_combo_box.h"
@@ -19,6 +21,7 @@
 #include "platform/ui/user_messages.h"
 #include "platform/ui/wait_cursor.h"
 
+#include "db/database.h"
 #include "db/query.h"
 
 #include <QAction>
@@ -29,6 +32,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QSignalBlocker>
 
@@ -104,7 +108,14 @@ TF_RExpedicaoV2::TF_RExpedicaoV2(QWidget *parent)
     bindEvents();
 }
 
-TF_RExpedicaoV2::~TF_RExpedicaoV2() = default;
+const QString TF_RExpedicaoV2::waitText = QStringLiteral("Consultando o banco de dados…");
+
+TF_RExpedicaoV2::~TF_RExpedicaoV2()
+{
+    // Destroyed during the opening (the host unloading the plug-in): the
+    // worker reads the run's queries, which go with the window.
+    stopOpening();
+}
 
 void TF_RExpedicaoV2::bindEvents()
 {
@@ -175,6 +186,9 @@ void TF_RExpedicaoV2::FormShow(QObject *Sender)
 
 void TF_RExpedicaoV2::FormClose(QObject *)
 {
+    // Closed during the opening: its statement is cancelled, and the worker
+    // gone, before the queries it reads are released.
+    stopOpening();
     // The run reads the detail: it goes first.
     m_run.reset();
     if (Q_Expedicao)
@@ -191,6 +205,7 @@ void TF_RExpedicaoV2::closeEvent(QCloseEvent *event)
 
 void TF_RExpedicaoV2::B_ImprimeClick(QObject *Sender)
 {
+    requireConnectionFree();
     TCF_RExpedicao::B_ImprimeClick(Sender);
     requireChosenCompany();
     const shipping::RunAssembly assembly = shipping::assembleRun(filterState());
@@ -203,19 +218,25 @@ void TF_RExpedicaoV2::B_ImprimeClick(QObject *Sender)
         return stopRun(*assembly.failure);
 
     m_plan = assembly.plan;
-    shipping::ShippingRun &detail = run();
-    const auto release = qScopeGuard([&detail] { detail.releaseDetailRows(); });
-    detail.applySwitches(m_plan.layout, CheckBox1->isChecked());
-    bool hasRows = false;
+    const QPointer<TF_RExpedicaoV2> self(this);
+    // Closing the window during the opening releases the run itself.
+    const auto release = qScopeGuard([this, self] {
+        if (self && m_run)
+            m_run->releaseDetailRows();
+    });
+    run().applySwitches(m_plan.layout, CheckBox1->isChecked());
+    Opening opened = Opening::Stopped;
     {
         // The database's wait for the first rows; the preview keeps the
         // hourglass until its first page shows.
         const ui::WaitCursor hourglass;
-        hasRows = detail.openDetail(m_plan.detail);
-        if (hasRows)
-            AbreResumoAbate();
+        opened = openRun();
     }
-    if (!hasRows) {
+    // A user's cancel is no error; a window closed or destroyed meanwhile
+    // has nothing more to do.
+    if (opened == Opening::Stopped)
+        return;
+    if (opened == Opening::NoRows) {
         ui::showInformation(shipping::nothingToPrintMessage);
         return;
     }
@@ -225,7 +246,72 @@ void TF_RExpedicaoV2::B_ImprimeClick(QObject *Sender)
         output.device = shipping::RunOutput::Device::Printer;
     else
         output.preview = [this](rpt::Report &report) { showPreview(report); };
-    detail.send(m_plan.report, output);
+    run().send(m_plan.report, output);
+}
+
+TF_RExpedicaoV2::Opening TF_RExpedicaoV2::openRun()
+{
+    shipping::ShippingRun &detail = run();
+    detail.setDetailStatement(m_plan.detail);
+    AbreResumoAbate();
+    // The connection is resolved here, on this thread: a connection of the
+    // plug-in's own that the server ended is opened again here, never on
+    // the worker.
+    erpdb::Database *database = erpdb::Database::find("Data_Base");
+    if (!database) {
+        // The query's own error ("Unknown database").
+        detail.readDetail();
+        return Opening::Stopped;
+    }
+    const std::shared_ptr<erpdb::Connection> connection = database->connection();
+
+    bool hasRows = false;
+    const QPointer<TF_RExpedicaoV2> self(this);
+    // Declared before the worker, which wakes it as the last thing it does:
+    // the worker's thread is gone before the wait is.
+    ui::BackgroundWait wait(this, waitText, [this] {
+        if (m_opening)
+            m_opening->cancel();
+    });
+    shipping::OpeningWorker worker(connection);
+    m_opening = &worker;
+    const auto forget = qScopeGuard([this, self] {
+        if (self)
+            m_opening = nullptr;
+    });
+    worker.start(
+        [&detail, &hasRows, &worker] {
+            hasRows = detail.readDetail();
+            if (hasRows && !worker.cancelRequested())
+                detail.readSummary();
+        },
+        [&wait] { wait.finish(); });
+    const bool cancelled = wait.exec();
+    worker.wait();
+    if (!self)
+        return Opening::Stopped;
+    m_opening = nullptr;
+    // A cancel that came as the statements ended still ends the run.
+    if (cancelled || worker.cancelRequested())
+        return Opening::Stopped;
+    worker.rethrow();
+    detail.detailOpened();
+    return hasRows ? Opening::Rows : Opening::NoRows;
+}
+
+void TF_RExpedicaoV2::requireConnectionFree() const
+{
+    if (m_opening)
+        ui::abortSilently();
+}
+
+void TF_RExpedicaoV2::stopOpening()
+{
+    if (!m_opening)
+        return;
+    m_opening->cancel();
+    m_opening->wait();
+    m_opening = nullptr;
 }
 
 void TF_RExpedicaoV2::stopRun(const shipping::CheckFailure &failure)
@@ -264,7 +350,7 @@ void TF_RExpedicaoV2::Q_ExpedicaoAfterOpen(CursorDataSource &DataSet)
 
 void TF_RExpedicaoV2::AbreResumoAbate()
 {
-    run().openSummary(m_plan.summary);
+    run().setSummaryStatement(m_plan.summary);
 }
 
 void TF_RExpedicaoV2::fillCompanyList()
@@ -307,6 +393,8 @@ void TF_RExpedicaoV2::requireChosenCompany() const
 
 void TF_RExpedicaoV2::CarregaFiltroDigitacaoPedido(double codigo_empresa)
 {
+    if (opening())
+        return;
     Filtro_Digitacao_Pedido = shipping::filtroDigitacaoPedido(codigo_empresa);
     cbRegiao->setText(shipping::orderScopeOf(Filtro_Digitacao_Pedido)
                               == shipping::OrderScope::Region
@@ -409,6 +497,8 @@ void TF_RExpedicaoV2::rgTipoImpressaoNovoClick(QObject *)
 
 void TF_RExpedicaoV2::describeCode(FilterRow row)
 {
+    if (opening())
+        return;
     const shipping::FilterRowControls &controls = filterRows()[row];
     if (!controls.code)
         return;

@@ -18,6 +18,7 @@ class Report;
 }
 
 namespace shipping {
+class OpeningWorker;
 class ShippingLayouts;
 class ShippingRun;
 } // namespace shipping
@@ -56,9 +57,15 @@ public:
     // The run of both print buttons: B_Imprime prints, any other Sender
     // previews.
     void B_ImprimeClick(QObject *Sender) override;
+    // The text of the wait window while the run's first statements run.
+    static const QString waitText;
+    // True while the run's first statements run on a worker thread, which
+    // owns the connection meanwhile: nothing of the window may use it.
+    bool opening() const { return m_opening != nullptr; }
     // Gives the detail's weight its display format.
     void Q_ExpedicaoAfterOpen(CursorDataSource &DataSet);
-    // Builds Q_ResumoAbate's statement for the run's filters.
+    // Builds Q_ResumoAbate's statement for the run's filters (opened with
+    // the detail's).
     void AbreResumoAbate();
 
     // Brings every filter row's controls in line with its check box; an
@@ -146,10 +153,25 @@ private:
     // The run of the detail and summary queries, made again after the
     // window's close released the detail.
     shipping::ShippingRun &run();
+    enum class Opening { Rows, NoRows, Stopped };
+    // The detail's and the summary's statements run and their first rows
+    // read on a worker thread, while this thread keeps its event loop under
+    // the wait window (see ui::BackgroundWait); Stopped when the user
+    // cancelled or the window closed meanwhile (or was destroyed: nothing of
+    // it may be touched then).
+    Opening openRun();
+    // Ends a run started while the worker owns the connection (only code
+    // can: the wait holds the user's input back). The other handlers that
+    // reach the database return at once while opening().
+    void requireConnectionFree() const;
+    // Cancels the worker's statement and waits for the worker to end.
+    void stopOpening();
     void stopRun(const shipping::CheckFailure &failure);
     void showPreview(rpt::Report &report);
 
     std::unique_ptr<shipping::ShippingLayouts> m_layouts;
     std::unique_ptr<shipping::ShippingRun> m_run;
     shipping::RunPlan m_plan;
+    // The worker of the opening while it runs (a local of openRun()).
+    shipping::OpeningWorker *m_opening = nullptr;
 };

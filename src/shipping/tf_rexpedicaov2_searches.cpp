@@ -106,6 +106,8 @@ int TF_RExpedicaoV2::visualizarRegioes() const
 
 void TF_RExpedicaoV2::searchCode(FilterRow row)
 {
+    if (opening())
+        return;
     const shipping::FilterRowControls &controls = filterRows()[row];
     if (shipping::filterRowInfo(row).search.focusesCodeFirst)
         controls.code->setFocus();
@@ -235,6 +237,8 @@ void TF_RExpedicaoV2::b_OpClick(QObject *)
 
 void TF_RExpedicaoV2::B_LinhasClick(QObject *)
 {
+    if (opening())
+        return;
     F_RExpedicaoLinhas = new TF_RExpedicaoLinhas(this, sEdit1);
     // Released however the picker closes, an error in its showing included.
     const ui::FormPtr<TF_RExpedicaoLinhas> picker(F_RExpedicaoLinhas);

@@ -12,6 +12,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 using namespace erpdb;
 
 namespace {
@@ -90,6 +94,57 @@ TEST_F(ConnectionTest, CancelFailsTheRunningStatementWithOra01013)
     EXPECT_FALSE(cursor->next());
     // The session goes on with the next statement.
     EXPECT_EQ(names().size(), 3u);
+}
+
+// A cancel from another thread stops the statement running then, also in a
+// wait for another session's lock, and nothing after it: a request made while
+// no statement runs, or one that stopped a statement while another cursor of
+// the session was open, fails no later statement (SQLite's own interrupt
+// would go on failing every statement until that cursor closed).
+TEST_F(ConnectionTest, CancelFromAnotherThreadStopsOnlyTheRunningStatement)
+{
+    // Runs `sql` while another thread cancels it until it ends: its error code.
+    const auto cancelled = [this](const std::string &sql) {
+        std::atomic<bool> ended = false;
+        std::thread canceller([&] {
+            // Bounded: a statement that never stops fails the test, not the run.
+            for (int i = 0; i < 3000 && !ended; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                m_connection->cancel();
+            }
+        });
+        int code = 0;
+        try {
+            m_connection->execute(sql);
+        } catch (const OraError &e) {
+            code = e.code();
+        }
+        ended = true;
+        canceller.join();
+        return code;
+    };
+
+    // Another session holds the write lock; the update would wait a minute.
+    sqlite3 *other = nullptr;
+    ASSERT_EQ(sqlite3_open(m_file.path().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    m_connection->setBusyTimeout(60000);
+    EXPECT_EQ(cancelled("UPDATE ITEM SET PESO = 1"), 1013);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    m_connection->execute("UPDATE ITEM SET PESO = PESO");
+
+    const auto open = m_connection->openCursor("SELECT NOME FROM ITEM ORDER BY CODIGO");
+    ASSERT_TRUE(open->next());
+    m_connection->cancel();
+    EXPECT_EQ(names().size(), 3u) << "a request made while nothing ran";
+    // Billions of rows: it ends only when cancelled.
+    EXPECT_EQ(cancelled("SELECT COUNT(*) FROM ITEM A, ITEM B, ITEM C, ITEM D, ITEM E, ITEM F, "
+                        "ITEM G, ITEM H, ITEM I, ITEM J, ITEM K, ITEM L, ITEM M, ITEM N, ITEM O, "
+                        "ITEM P, ITEM Q, ITEM R, ITEM S, ITEM T"),
+              1013);
+    EXPECT_EQ(names().size(), 3u);
+    EXPECT_TRUE(open->next()) << "the open cursor reads on";
 }
 
 TEST_F(ConnectionTest, TranslationsAreCachedByTextAndParameterTypes)

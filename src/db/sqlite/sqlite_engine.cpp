@@ -12,10 +12,13 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
+#include <thread>
 
 namespace erpdb {
 
@@ -45,9 +48,34 @@ std::string fileUri(const std::string &path)
     return uri;
 }
 
+// What a connection's cancel() leaves for the statement running on it.
+// SQLite's own sqlite3_interrupt() is not used: while any other statement of
+// the connection is still open (a lookup's cursor, a routine's query), it
+// goes on interrupting every statement started after it, so one cancel
+// would fail the next runs too. The request is a flag that the progress
+// handler and the busy handler look at while a statement steps, and that
+// the next outermost step clears: a cancel stops the statement running
+// now, never a later one.
+struct CancelState {
+    // Lock-free: set from another thread or from a signal handler.
+    std::atomic<bool> requested{false};
+    // Steps in progress on the connection (a routine's statements step
+    // inside the step of the statement that called it).
+    int depth = 0;
+    int busyTimeoutMs = 0;
+};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+OraError cancelledError()
+{
+    return OraError(1013, "user requested cancel of current operation");
+}
+
 class SqliteStatement final : public EngineStatement {
 public:
-    SqliteStatement(sqlite3 *db, sqlite3_stmt *statement) : m_db(db), m_statement(statement) {}
+    SqliteStatement(sqlite3 *db, sqlite3_stmt *statement, CancelState &cancel)
+        : m_db(db), m_statement(statement), m_cancel(cancel)
+    {}
     ~SqliteStatement() override { sqlite3_finalize(m_statement); }
     SqliteStatement(const SqliteStatement &) = delete;
     SqliteStatement &operator=(const SqliteStatement &) = delete;
@@ -56,7 +84,19 @@ public:
 
     bool step() override
     {
+        if (m_cancel.depth++ == 0)
+            m_cancel.requested.store(false);
         const int rc = sqlite3_step(m_statement);
+        --m_cancel.depth;
+        // Stopped by the progress handler, a wait for a lock given up, or a
+        // request made during a step too short to meet the progress handler:
+        // the row it read is not handed out.
+        const int primary = rc & 0xff;
+        if (primary == SQLITE_INTERRUPT || m_cancel.requested.load()) {
+            m_cancel.requested.store(false);
+            sqlite3_reset(m_statement);
+            throw cancelledError();
+        }
         if (rc == SQLITE_ROW)
             return true;
         if (rc == SQLITE_DONE)
@@ -117,7 +157,35 @@ public:
 private:
     sqlite3 *m_db;
     sqlite3_stmt *m_statement;
+    CancelState &m_cancel;
 };
+
+// How many virtual machine steps run between two looks at a cancel request:
+// a few microseconds of work.
+constexpr int kProgressSteps = 1000;
+// The longest sleep of a wait for another session's lock between two looks
+// at the lock and at a cancel request.
+constexpr int kBusySleepMs = 10;
+
+int progressHandler(void *state)
+{
+    return static_cast<CancelState *>(state)->requested.load() ? 1 : 0;
+}
+
+// SQLite's busy timeout, but given up at once when the statement is
+// cancelled (the step then fails with ORA-01013, not the busy error).
+int busyHandler(void *state, int attempts)
+{
+    auto &cancel = *static_cast<CancelState *>(state);
+    if (cancel.requested.load())
+        return 0;
+    const int waited = attempts * kBusySleepMs;
+    if (waited >= cancel.busyTimeoutMs)
+        return 0;
+    std::this_thread::sleep_for(
+        std::chrono::milliseconds(std::min(kBusySleepMs, cancel.busyTimeoutMs - waited)));
+    return 1;
+}
 
 class SqliteConnection final : public EngineConnection {
 public:
@@ -154,18 +222,15 @@ public:
             sqlite3_finalize(raw);
             throw oraErrorFromSqlite(m_db, rc);
         }
-        return std::make_unique<SqliteStatement>(m_db, raw);
+        return std::make_unique<SqliteStatement>(m_db, raw, m_cancel);
     }
 
-    void begin() override { runSql(m_db, "BEGIN"); }
-    void commit() override { runSql(m_db, "COMMIT"); }
-    void rollback() override { runSql(m_db, "ROLLBACK"); }
-    void savepoint(const std::string &name) override { runSql(m_db, "SAVEPOINT " + name); }
-    void releaseSavepoint(const std::string &name) override { runSql(m_db, "RELEASE " + name); }
-    void rollbackToSavepoint(const std::string &name) override
-    {
-        runSql(m_db, "ROLLBACK TO " + name);
-    }
+    void begin() override { control("BEGIN"); }
+    void commit() override { control("COMMIT"); }
+    void rollback() override { control("ROLLBACK"); }
+    void savepoint(const std::string &name) override { control("SAVEPOINT " + name); }
+    void releaseSavepoint(const std::string &name) override { control("RELEASE " + name); }
+    void rollbackToSavepoint(const std::string &name) override { control("ROLLBACK TO " + name); }
 
     const oracle::Catalog &catalog() override { return *m_catalog; }
     bool refreshCatalog() override { return m_catalog->checkSchema(); }
@@ -184,20 +249,34 @@ public:
 
     void setBusyTimeout(int milliseconds) override
     {
-        sqlite3_busy_timeout(m_db, std::max(milliseconds, 0));
+        m_cancel.busyTimeoutMs = std::max(milliseconds, 0);
+        sqlite3_busy_handler(m_db, busyHandler, &m_cancel);
     }
 
-    void cancel() override { sqlite3_interrupt(m_db); }
+    // Safe from any thread and from a signal handler: it only sets the flag.
+    void cancel() override { m_cancel.requested.store(true); }
 
 private:
+    // A transaction's statement: a cancel request left from before it (none
+    // of the connection's statements was running) does not stop it.
+    void control(const std::string &sql)
+    {
+        if (m_cancel.depth == 0)
+            m_cancel.requested.store(false);
+        runSql(m_db, sql);
+    }
+
     void openFile(const std::string &path, int busyTimeoutMs)
     {
         // A connection serves one thread at a time (the user-interface
-        // thread), so SQLite's per-call connection lock is left out. A file
-        // the user may only read is opened read-only by SQLite itself.
+        // thread, or a worker that owns it meanwhile), so SQLite's per-call
+        // connection lock is left out: the library's multi-thread mode
+        // (Debian's library is built thread-safe). A file the user may only
+        // read is opened read-only by SQLite itself.
         int rc = sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
                                  nullptr);
         if (rc == SQLITE_OK) {
+            sqlite3_progress_handler(m_db, kProgressSteps, progressHandler, &m_cancel);
             sqlite3_extended_result_codes(m_db, 1);
             setBusyTimeout(busyTimeoutMs);
             rc = firstRead();
@@ -217,6 +296,7 @@ private:
                                      SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
                                      nullptr);
                 if (rc == SQLITE_OK) {
+                    sqlite3_progress_handler(m_db, kProgressSteps, progressHandler, &m_cancel);
                     sqlite3_extended_result_codes(m_db, 1);
                     setBusyTimeout(busyTimeoutMs);
                     rc = firstRead();
@@ -314,6 +394,8 @@ private:
 
     sqlite3 *m_db = nullptr;
     bool m_readOnly = false;
+    // Before any statement, which keeps a reference to it.
+    CancelState m_cancel;
     Session &m_session;
     std::unique_ptr<SqliteCatalog> m_catalog;
 };

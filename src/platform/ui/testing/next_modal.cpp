@@ -2,6 +2,8 @@
 
 #include "modal_ready.h"
 
+#include "platform/ui/background_wait.h"
+
 #include <QApplication>
 
 namespace ui::testing {
@@ -17,7 +19,9 @@ NextModal::NextModal(std::function<void(QWidget *)> action)
 void NextModal::poll()
 {
     QWidget *modal = QApplication::activeModalWidget();
-    if (modal == m_before || !modalReady(modal))
+    // The wait window of slow database work (a slow machine, a sanitizer
+    // build) is no window a test answers; it goes by itself.
+    if (modal == m_before || !modalReady(modal) || ui::BackgroundWait::isWaitWindow(modal))
         return;
     m_timer.stop();
     m_acted = true;
