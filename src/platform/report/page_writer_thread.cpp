@@ -52,7 +52,8 @@ void PageWriterThread::run()
             Job job;
             {
                 std::unique_lock lock(m_mutex);
-                m_changed.wait(lock, [this] { return m_abandoned || m_closing || !m_jobs.empty(); });
+                m_changed.wait(lock,
+                               [this] { return m_abandoned || m_closing || !m_jobs.empty(); });
                 if (m_abandoned)
                     break;
                 if (m_jobs.empty()) {

@@ -34,8 +34,7 @@ public:
 
     // Fonts and QPainter on a QPdfWriter or QImage may be used off the GUI
     // thread (Qt 6 renders text in any thread).
-    PageWriterThread(const PageSetup &setup, Steps steps,
-                     std::size_t capacity = defaultCapacity);
+    PageWriterThread(const PageSetup &setup, Steps steps, std::size_t capacity = defaultCapacity);
     // Stops a writer that was not finished: what is queued is dropped.
     ~PageWriterThread();
     PageWriterThread(const PageWriterThread &) = delete;
