@@ -104,15 +104,17 @@ qreal composedWidth(FontMeasure &m, const QString &text)
     return width;
 }
 
+// Number-like texts are summed each time rather than kept: most are unique
+// (box numbers, weights) and would only fill the memory.
 qreal cachedWidth(FontMeasure &m, const QString &text)
 {
+    if (m.composable && numberLike(text))
+        return composedWidth(m, text);
     if (auto it = m.recent.constFind(text); it != m.recent.constEnd())
         return *it;
     qreal width = 0;
     if (auto it = m.older.constFind(text); it != m.older.constEnd())
         width = *it;
-    else if (m.composable && numberLike(text))
-        width = composedWidth(m, text);
     else
         width = m.fm.horizontalAdvance(text);
     if (m.recent.size() >= widthCacheCapacity) {
