@@ -50,11 +50,12 @@ struct FontMeasure {
 constexpr qsizetype widthCacheCapacity = 8192;
 
 // Layouts use a handful of fonts: a short list compared by value is
-// cheaper per measured item than building a hash key. Per thread, as
-// QFontMetricsF is.
+// cheaper per measured item than building a hash key. Pages are made on one
+// thread (the PDF device only draws on another); not thread_local, which
+// would keep the plug-in loaded after dlclose.
 FontMeasure &measure(const FontStyle &style)
 {
-    thread_local std::vector<std::unique_ptr<FontMeasure>> cache;
+    static std::vector<std::unique_ptr<FontMeasure>> cache;
     for (const auto &m : cache)
         if (m->style == style)
             return *m;
