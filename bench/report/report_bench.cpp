@@ -4,7 +4,8 @@
 // page model alone), the time to the first page painted in the viewer for
 // two dataset sizes, and the peak memory of a PDF run over a million rows
 // (in a child process, so that it is its own) beside the bare writer's.
-// Times are CPU time of the thread.
+// The PDF runs are wall times (with the CPU time of all threads beside the
+// 100,000-row one); the rest are CPU time of the thread.
 //
 //   report_bench                  all measurements
 //   report_bench pdf|bare ROWS    one PDF run; prints pages, seconds, peak memory
@@ -90,10 +91,28 @@ double peakMb()
     return 0;
 }
 
+// The PDF runs are timed on the wall clock, with the CPU time of all the
+// process's threads beside it: the engine writes pages on a thread of its
+// own, so the calling thread's CPU time would leave that work out.
 struct PdfResult {
     int pages = 0;
-    double ms = 0;
+    double ms = 0;    // wall
+    double cpuMs = 0; // every thread of the process
 };
+
+double wallMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+double processCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
 
 PdfResult enginePdf(long long rows, const QString &file)
 {
@@ -102,10 +121,10 @@ PdfResult enginePdf(long long rows, const QString &file)
     report->setDataSource(&source);
     report->setDeviceType(DevicePdf);
     report->setOutputFileName(file);
-    const double start = bench::cpuMs();
+    const double start = wallMs(), cpuStart = processCpuMs();
     Generation generation(*report);
     writePdf(generation, file, true);
-    return {generation.pageCount(), bench::cpuMs() - start};
+    return {generation.pageCount(), wallMs() - start, processCpuMs() - cpuStart};
 }
 
 // The same texts, rules and logo drawn straight with QPdfWriter, without the
@@ -115,7 +134,7 @@ PdfResult enginePdf(long long rows, const QString &file)
 // engine, "Página N" without a total).
 PdfResult barePdf(long long rows, const QString &file)
 {
-    const double start = bench::cpuMs();
+    const double start = wallMs(), cpuStart = processCpuMs();
     QPdfWriter writer(file);
     writer.setTitle(QStringLiteral("Report"));
     writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
@@ -239,7 +258,7 @@ PdfResult barePdf(long long rows, const QString &file)
     text(bold, 60, y + 2, 20, Qt::AlignRight, weight(total));
     newPage(); // the last page's footer; the page it opens is not written
     painter.end();
-    return {page - 1, bench::cpuMs() - start};
+    return {page - 1, wallMs() - start, processCpuMs() - cpuStart};
 }
 
 // A child's run: one line "pages ms peak_mb".
@@ -336,24 +355,31 @@ int main(int argc, char **argv)
     // Interleaved samples, their medians: one sample each flips the ratio
     // with the machine's noise.
     constexpr int samples = 5;
-    std::vector<double> engineSamples, bareSamples;
+    std::vector<double> engineSamples, bareSamples, engineCpu, bareCpu;
     PdfResult engine, bare;
     for (int i = 0; i < samples; ++i) {
         engine = enginePdf(rows, file);
         bare = barePdf(rows, file);
         engineSamples.push_back(engine.ms);
         bareSamples.push_back(bare.ms);
+        engineCpu.push_back(engine.cpuMs);
+        bareCpu.push_back(bare.cpuMs);
     }
     engine.ms = median(engineSamples);
     bare.ms = median(bareSamples);
+    engine.cpuMs = median(engineCpu);
+    bare.cpuMs = median(bareCpu);
     QFile::remove(file);
     const PdfResult model = modelRun(rows);
-    std::printf("PDF of %lld rows: engine %d pages in %.0f ms, bare QPdfWriter %d pages in %.0f "
-                "ms (ratio %.2f); page model alone %.0f ms\n",
-                rows, engine.pages, engine.ms, bare.pages, bare.ms, engine.ms / bare.ms, model.ms);
-    bench::measure("report engine: PDF of 100,000 rows", engine.ms, bare.ms, "ms", bare.ms,
+    std::printf("PDF of %lld rows: engine %d pages in %.0f ms wall (%.0f ms CPU), bare QPdfWriter "
+                "%d pages in %.0f ms wall (%.0f ms CPU) (ratio %.2f); page model alone %.0f ms\n",
+                rows, engine.pages, engine.ms, engine.cpuMs, bare.pages, bare.ms, bare.cpuMs,
+                engine.ms / bare.ms, model.ms);
+    bench::measure("report engine: PDF of 100,000 rows (wall)", engine.ms, bare.ms, "ms", bare.ms,
                    "within 1.0x of a bare QPdfWriter drawing the same texts (median of 5, "
                    "interleaved)");
+    bench::measure("report engine: PDF of 100,000 rows (CPU, all threads)", engine.cpuMs,
+                   bare.cpuMs, "ms", bench::none, "");
     bench::measure("report engine: PDF pages per second", engine.pages * 1000.0 / engine.ms,
                    bare.pages * 1000.0 / bare.ms, "pages/s", bench::none, "");
     bench::measure("report engine: page model alone, pages per second",
@@ -382,7 +408,7 @@ int main(int argc, char **argv)
     const std::string rowsText = QLocale::c().toString(bigRows).toStdString();
     bench::measure("report engine: PDF of " + rowsText + " rows, peak memory", big.peakMb,
                    bigBare.peakMb, "MB", 100, "under 100 MB");
-    bench::measure("report engine: PDF of " + rowsText + " rows", big.ms, bigBare.ms, "ms",
+    bench::measure("report engine: PDF of " + rowsText + " rows (wall)", big.ms, bigBare.ms, "ms",
                    bigBare.ms, "within 1.0x of a bare QPdfWriter drawing the same texts");
     return 0;
 }

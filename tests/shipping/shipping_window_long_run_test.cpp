@@ -28,19 +28,13 @@ protected:
     void SetUp() override
     {
         ShippingWindowRun::SetUp();
-        // Every box of the company.
-        enterCode(form->cbRomaneio, form->nEdit1, biggestLoad().toDouble());
-    }
-
-    static QString biggestLoad()
-    {
-        // The first row: the load with the most boxes.
-        return text(
-            "SELECT PED.SEQUENCIAL_ROMANEIO FROM KELDA_VEN.PEDIDO PED, "
-            "KELDA_VEN.ITEM_PEDIDO ITP, KELDA_VEN.ITEM_PEDIDO_LOTE IPL "
-            "WHERE PED.CODIGO_EMPRESA = 1 AND ITP.SEQUENCIAL_PEDIDO = PED.SEQUENCIAL_PEDIDO "
-            "AND IPL.SEQUENCIAL_ITEM_PEDIDO = ITP.SEQUENCIAL_ITEM_PEDIDO "
-            "GROUP BY PED.SEQUENCIAL_ROMANEIO ORDER BY COUNT(*) DESC");
+        // Every billing date of the company: a run still making pages when
+        // the first one shows (one load, even the biggest, is made before
+        // the window shows its first page). The load's row is ticked when
+        // the window opens.
+        form->cbRomaneio->setChecked(false);
+        form->cbFaturamento->setChecked(true);
+        form->TamrikDateTimeEdit5->setDateTime(QDateTime(QDate(2020, 1, 1), QTime(0, 0)));
     }
 
     static bool madeAll(TF_Preview *window)

@@ -2,6 +2,7 @@
 
 #include "generator.h"
 #include "page_painter.h"
+#include "page_writer_thread.h"
 #include "text_shapes.h"
 
 #include "platform/files/output_file.h"
@@ -15,6 +16,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressDialog>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -83,29 +85,55 @@ void writePdf(Generation &generation, const QString &fileName, bool releasePages
     QFile file;
     if (!file.open(output->descriptor(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
         throw failure(file.errorString());
-    const PageSetup &setup = generation.document().setup;
-    QPdfWriter writer(&file);
-    writer.setTitle(setup.documentName);
-    writer.setCreator(QStringLiteral("Relatório"));
-    writer.setPageLayout(fullPageLayout(setup));
+    // The pages are drawn on a thread of their own while this one makes the
+    // next ones (see page_writer_thread.h); everything that draws lives on
+    // that thread.
+    std::unique_ptr<QPdfWriter> writer;
     QPainter painter;
-    if (!painter.begin(&writer))
-        throw failure(file.errorString());
-    const double k = writer.resolution() / 25.4;
-    TextShapes shapes;
-    try {
-        for (int i = 0; generation.ensurePage(i); ++i) {
-            if (i > 0)
-                writer.newPage();
-            paintPage(painter, generation.document(), *generation.document().page(i), k, &shapes);
+    std::optional<TextShapes> shapes;
+    double k = 0;
+    int drawn = 0;
+    PageWriterThread::Steps steps;
+    const PageSetup setup = generation.document().setup;
+    steps.begin = [&] {
+        writer = std::make_unique<QPdfWriter>(&file);
+        writer->setTitle(setup.documentName);
+        writer->setCreator(QStringLiteral("Relatório"));
+        writer->setPageLayout(fullPageLayout(setup));
+        if (!painter.begin(writer.get()))
+            throw failure(file.errorString());
+        k = writer->resolution() / 25.4;
+        shapes.emplace();
+    };
+    steps.page = [&](const Document &document, const Page &page) {
+        if (drawn++ > 0)
+            writer->newPage();
+        paintPage(painter, document, page, k, &*shapes);
+    };
+    steps.end = [&](bool complete) {
+        shapes.reset();
+        const bool ended = !painter.isActive() || painter.end();
+        writer.reset();
+        if (complete && !ended)
+            throw failure(file.errorString());
+    };
+    Document &document = generation.document();
+    {
+        PageWriterThread pages(setup, std::move(steps));
+        int released = 0;
+        int made = 0;
+        for (; generation.ensurePage(made); ++made) {
+            pages.put(document, made);
             if (releasePages)
-                generation.document().releasePage(i);
+                for (const int written = pages.written(); released < written; ++released)
+                    document.releasePage(released);
         }
-    } catch (...) {
-        painter.end();
-        throw;
+        pages.finish();
+        if (releasePages)
+            for (; released < made; ++released)
+                document.releasePage(released);
     }
-    if (!painter.end() || !file.flush() || file.error() != QFileDevice::NoError)
+    if (!file.flush() || file.error() != QFileDevice::NoError)
         throw failure(file.errorString());
     file.close();
     try {

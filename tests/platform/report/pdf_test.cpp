@@ -2,6 +2,7 @@
 
 #include "platform/report/devices.h"
 
+#include <QDir>
 #include <QFile>
 #include <QPainter>
 #include <QPrinter>
@@ -99,6 +100,68 @@ TEST(PdfDevice, AFileThatCannotBeWrittenIsAnError)
     EXPECT_THROW(fixture.report->print(), std::runtime_error);
     fixture.report->setOutputFileName("");
     EXPECT_THROW(fixture.report->print(), std::runtime_error);
+}
+
+// Rows that fail after `failAt` reads, as a lost connection does.
+class FailingRows : public GeneratedSource {
+public:
+    FailingRows(long long rows, long long failAt)
+        : GeneratedSource(rows, 1000, 1000), m_failAt(failAt)
+    {}
+    bool next() override
+    {
+        if (reads() >= m_failAt)
+            throw std::runtime_error("ORA-03113: end-of-file on communication channel");
+        return GeneratedSource::next();
+    }
+
+private:
+    long long m_failAt;
+};
+
+// Pages are written while later ones are still being made: a run that stops
+// many pages in, past what is waiting to be written, still leaves no file
+// and an older file of that name as it was.
+TEST(PdfDevice, ARunStoppedHalfWayLeavesNoFileAndTheOlderOneAsItWas)
+{
+    struct Case {
+        const char *name;
+        bool cancel; // by the run monitor (a signal, "Cancelar"); else a data source error
+        const char *message;
+    };
+    const Case cases[] = {
+        {"data source error", false, "ORA-03113"},
+        {"cancelled", true, "cancelado"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("expedicao.pdf");
+        {
+            QFile older(file);
+            ASSERT_TRUE(older.open(QIODevice::WriteOnly));
+            older.write("older");
+        }
+        auto report = loadTestReport("logo");
+        FailingRows rows(2000, c.cancel ? 1'000'000 : 600);
+        report->setDataSource(&rows);
+        report->setPicture("logo", logo());
+        if (c.cancel)
+            report->setRunMonitor([](const RunProgress &p) { return p.rowsRead < 600; });
+        report->setDeviceType(DevicePdf);
+        report->setOutputFileName(file);
+        try {
+            report->print();
+            ADD_FAILURE() << "the run did not stop";
+        } catch (const std::exception &error) {
+            EXPECT_TRUE(QString::fromUtf8(error.what()).contains(c.message)) << error.what();
+        }
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{"expedicao.pdf"});
+        QFile older(file);
+        ASSERT_TRUE(older.open(QIODevice::ReadOnly));
+        EXPECT_EQ(older.readAll(), "older");
+    }
 }
 
 TEST(PrinterDevice, PrintsTheChosenPageRange)
