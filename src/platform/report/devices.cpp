@@ -120,18 +120,12 @@ void writePdf(Generation &generation, const QString &fileName, bool releasePages
     Document &document = generation.document();
     {
         PageWriterThread pages(setup, std::move(steps));
-        int released = 0;
-        int made = 0;
-        for (; generation.ensurePage(made); ++made) {
+        for (int made = 0; generation.ensurePage(made); ++made) {
             pages.put(document, made);
             if (releasePages)
-                for (const int written = pages.written(); released < written; ++released)
-                    document.releasePage(released);
+                document.releasePage(made);
         }
         pages.finish();
-        if (releasePages)
-            for (; released < made; ++released)
-                document.releasePage(released);
     }
     if (!file.flush() || file.error() != QFileDevice::NoError)
         throw failure(file.errorString());

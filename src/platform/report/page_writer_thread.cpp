@@ -103,7 +103,7 @@ void PageWriterThread::draw(Job &job)
 
 void PageWriterThread::put(const Document &document, int index)
 {
-    const Page *page = document.page(index);
+    const std::shared_ptr<const Page> page = document.page(index);
     Job job;
     job.page = page;
     for (; m_fontsSent < document.fonts().size(); ++m_fontsSent)

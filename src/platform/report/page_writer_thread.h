@@ -12,6 +12,7 @@
 #include <deque>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -40,11 +41,11 @@ public:
     PageWriterThread(const PageWriterThread &) = delete;
     PageWriterThread &operator=(const PageWriterThread &) = delete;
 
-    // Hands over finished page `index` of `document`, which must stay in
-    // memory until written() passes it; waits while the queue is full.
-    // Raises the drawing side's error.
+    // Hands over finished page `index` of `document` (the writer holds it
+    // until drawn: the document may release it at once); waits while the
+    // queue is full. Raises the drawing side's error.
     void put(const Document &document, int index);
-    // Pages drawn so far (0..written()-1 may be released).
+    // Pages drawn so far.
     int written() const;
     // Waits until every page put is drawn and `end(true)` has run; raises
     // the drawing side's error.
@@ -52,7 +53,7 @@ public:
 
 private:
     struct Job {
-        const Page *page = nullptr;
+        std::shared_ptr<const Page> page;
         std::vector<FontStyle> fonts; // added to the document since the last page
         std::vector<QImage> images;
     };
