@@ -68,20 +68,6 @@ const QFontMetricsF &metrics(const FontStyle &style)
     return measure(style).fm;
 }
 
-// Characters of numbers, dates, times and codes: glyphs that no shaping
-// feature joins or moves (kerning is off in the layouts' fonts), so such a
-// text is as wide as its characters measured alone.
-bool numberLike(const QString &text)
-{
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        if (!((u >= u'0' && u <= u'9') || u == u'.' || u == u',' || u == u'/' || u == u':'
-              || u == u'-' || u == u' '))
-            return false;
-    }
-    return !text.isEmpty();
-}
-
 // The advances are multiples of 1/64 pixel, so their sum is exact and
 // equals the shaped width whenever no glyph depends on its neighbours; the
 // first texts of each font are checked against shaping to make sure.
@@ -160,6 +146,17 @@ void wrapParagraph(const QFontMetricsF &fm, const QString &paragraph, double max
 }
 
 } // namespace
+
+bool numberLike(const QString &text)
+{
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (!((u >= u'0' && u <= u'9') || u == u'.' || u == u',' || u == u'/' || u == u':'
+              || u == u'-' || u == u' '))
+            return false;
+    }
+    return !text.isEmpty();
+}
 
 QFont toQFont(const FontStyle &style)
 {

@@ -20,6 +20,12 @@ inline constexpr double kLayoutDpi = 1200.0;
 // the style has at kLayoutDpi.
 QFont layoutFont(const FontStyle &style, double deviceDpi);
 
+// Characters of numbers, dates, times and codes only: glyphs that no
+// shaping feature joins or moves (kerning is off in the layouts' fonts), so
+// such a text is its characters' glyphs side by side, as wide as they are
+// measured alone.
+bool numberLike(const QString &text);
+
 class TextMetrics {
 public:
     static double lineHeight(const FontStyle &font);

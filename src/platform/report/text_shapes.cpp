@@ -1,5 +1,7 @@
 #include "text_shapes.h"
 
+#include "text_metrics.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QRawFont>
@@ -62,20 +64,6 @@ qsizetype TextShapes::size() const
 }
 
 namespace {
-
-// Characters of numbers, dates, times and codes: glyphs that no shaping
-// feature joins or moves (kerning is off in the layouts' fonts), so such a
-// text is its characters' glyphs side by side.
-bool numberLike(const QString &text)
-{
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        if (!((u >= u'0' && u <= u'9') || u == u'.' || u == u',' || u == u'/' || u == u':'
-              || u == u'-' || u == u' '))
-            return false;
-    }
-    return !text.isEmpty();
-}
 
 TextShapes::Shape laidOut(const QString &text, const QFont &font, qreal leading)
 {
