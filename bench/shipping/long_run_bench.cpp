@@ -281,9 +281,16 @@ struct Bench {
     }
 };
 
-// The worst lateness of the same timer on an event loop with nothing else
-// to do, over `ms`.
-double idleLatencyMs(int ms)
+// The same timer on an event loop with nothing else to do, over `ms`: what
+// the machine itself does to a window (on a shared machine the scheduler
+// delays a tick now and then, whatever the window does).
+struct IdleLoop {
+    double worstMs = 0;
+    int ticks = 0;
+    int lateTicks = 0; // later than 100 ms
+};
+
+IdleLoop idleLoop(int ms)
 {
     LatencyProbe probe;
     probe.start();
@@ -291,7 +298,11 @@ double idleLatencyMs(int ms)
     waited.start();
     while (waited.elapsed() < ms)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    return probe.stop();
+    IdleLoop idle;
+    idle.worstMs = probe.stop();
+    idle.ticks = probe.ticks();
+    idle.lateTicks = probe.ticksLaterThan(100);
+    return idle;
 }
 
 } // namespace
@@ -363,7 +374,11 @@ int main(int argc, char **argv)
                 "(whole runs)\n\n",
                 static_cast<long long>(boxes), firstPageRuns, wholeRuns);
     Bench bench;
-    const double idle = idleLatencyMs(1000);
+    const IdleLoop idleLoopRun = idleLoop(20000);
+    const double idle = idleLoopRun.worstMs;
+    std::printf("idle event loop over 20 s: worst lateness %.1f ms, ticks later than 100 ms: %d "
+                "of %d\n\n",
+                idleLoopRun.worstMs, idleLoopRun.lateTicks, idleLoopRun.ticks);
     for (const Case &c : cases) {
         const shipping::RunPlan plan = shipping::assembleRun(c.state).plan;
         std::vector<double> click, clickWall, alone;
