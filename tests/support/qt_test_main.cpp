@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <dlfcn.h>
 #include <memory>
 #include <vector>
 
@@ -85,6 +86,13 @@ bool acceptExpectedQtMessage(QtMsgType type, const QString &message)
 
 int main(int argc, char **argv)
 {
+#ifdef __SANITIZE_ADDRESS__
+    // The leak checker of this compiler's sanitizers crashes at exit ("Tracer
+    // caught signal 11" while it reads the main thread's thread-local blocks)
+    // when the printing support's libcups is first opened at a print that
+    // follows a run's worker thread. Opened before any thread, it is not.
+    dlopen("libcups.so.2", RTLD_NOW | RTLD_GLOBAL);
+#endif
     testing::InitGoogleTest(&argc, argv);
     // Listing the tests needs no display; CTest lists them before it runs them.
     if (testing::GTEST_FLAG(list_tests))
