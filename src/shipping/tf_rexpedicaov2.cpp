@@ -108,7 +108,10 @@ TF_RExpedicaoV2::TF_RExpedicaoV2(QWidget *parent)
     bindEvents();
 }
 
-const QString TF_RExpedicaoV2::waitText = QStringLiteral("Consultando o banco de dados…");
+QString TF_RExpedicaoV2::waitText()
+{
+    return ui::dialogText("QueryingDatabase");
+}
 
 TF_RExpedicaoV2::~TF_RExpedicaoV2()
 {
@@ -269,7 +272,7 @@ TF_RExpedicaoV2::Opening TF_RExpedicaoV2::openRun()
     const QPointer<TF_RExpedicaoV2> self(this);
     // Declared before the worker, which wakes it as the last thing it does:
     // the worker's thread is gone before the wait is.
-    ui::BackgroundWait wait(this, waitText, [this] {
+    ui::BackgroundWait wait(this, waitText(), [this] {
         if (m_opening)
             m_opening->cancel();
     });

@@ -58,7 +58,7 @@ public:
     // previews.
     void B_ImprimeClick(QObject *Sender) override;
     // The text of the wait window while the run's first statements run.
-    static const QString waitText;
+    static QString waitText();
     // True while the run's first statements run on a worker thread, which
     // owns the connection meanwhile: nothing of the window may use it.
     bool opening() const { return m_opening != nullptr; }

@@ -94,7 +94,7 @@ TEST_F(ShippingWindowOpening, CancelInTheWaitWindowEndsTheRunQuietlyAndTheNextRu
         ASSERT_TRUE(clickAndWait([&](QDialog *wait) {
             EXPECT_EQ(wait->parent(), form.get());
             EXPECT_TRUE(wait->isModal());
-            EXPECT_EQ(wait->findChild<QLabel *>()->text(), TF_RExpedicaoV2::waitText);
+            EXPECT_EQ(wait->findChild<QLabel *>()->text(), TF_RExpedicaoV2::waitText());
             EXPECT_GT(cursors.depth(), 0) << "the hourglass from the click";
             EXPECT_TRUE(form->opening());
             // Nothing else of the window runs on the connection meanwhile:

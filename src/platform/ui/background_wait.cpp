@@ -1,5 +1,7 @@
 #include "background_wait.h"
 
+#include "user_messages.h"
+
 #include <QCloseEvent>
 #include <QDialog>
 #include <QHBoxLayout>
@@ -87,11 +89,11 @@ void BackgroundWait::showWindow()
     auto *window = new WaitDialog(m_parent, [this] { userCancel(); });
     m_window = window;
     window->setObjectName(QLatin1String(windowName));
-    window->setWindowTitle(QStringLiteral("Aguarde"));
+    window->setWindowTitle(dialogText("Wait"));
     window->setModal(true);
     m_label = new QLabel(m_text, window);
     m_label->setObjectName(QStringLiteral("LabelAguarde"));
-    m_cancelButton = new QPushButton(QStringLiteral("&Cancelar"), window);
+    m_cancelButton = new QPushButton(dialogText("Cancel"), window);
     m_cancelButton->setObjectName(QStringLiteral("B_Cancelar"));
     m_cancelButton->setAutoDefault(false);
     connect(m_cancelButton, &QPushButton::clicked, window, [this] { userCancel(); });
@@ -112,7 +114,7 @@ void BackgroundWait::userCancel()
         return;
     m_cancelled = true;
     if (m_label)
-        m_label->setText(QStringLiteral("Cancelando…"));
+        m_label->setText(dialogText("Cancelling"));
     if (m_cancelButton)
         m_cancelButton->setEnabled(false);
     if (m_cancel)

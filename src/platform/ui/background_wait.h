@@ -22,11 +22,11 @@ namespace ui {
 // The event loop keeps running (painting, the cursor, the work's end), with
 // the user's input held back at first; after a short delay, so that short
 // work shows nothing new, a small application-modal window of `parent`
-// ("Aguarde", objectName "F_Aguarde") says what is being done and offers
-// "Cancelar" (Esc too), which runs `cancel` and then waits on until the work
-// ends, running `cancel` again every 100 ms meanwhile (a request that fell
-// between two of the work's steps may have stopped nothing). Nothing but
-// that window takes the user's input meanwhile.
+// ("Aguarde", objectName "F_Aguarde"; its texts in the active language)
+// says what is being done and offers "Cancelar" (Esc too), which runs `cancel` and then waits on
+// until the work ends, running `cancel` again every 100 ms meanwhile (a request that fell between
+// two of the work's steps may have stopped nothing). Nothing but that window takes the user's input
+// meanwhile.
 class BackgroundWait : public QObject {
     Q_OBJECT
 public:

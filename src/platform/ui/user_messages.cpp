@@ -26,12 +26,6 @@ const TranslationTable &dialogTexts()
     return table;
 }
 
-QString dialogText(const char *name)
-{
-    return dialogTexts().text(QString::fromLatin1(name), QStringLiteral("Caption"),
-                              mainLanguageDispatcher().activeLanguage(), QString::fromLatin1(name));
-}
-
 const char *standardCaption(MessageIcon icon)
 {
     switch (icon) {
@@ -84,6 +78,12 @@ public:
 UserMessages *g_installed = nullptr;
 
 } // namespace
+
+QString dialogText(const char *name)
+{
+    return dialogTexts().text(QString::fromLatin1(name), QStringLiteral("Caption"),
+                              mainLanguageDispatcher().activeLanguage(), QString::fromLatin1(name));
+}
 
 UserMessages &userMessages()
 {

@@ -32,6 +32,11 @@ UserMessages &userMessages();
 // brings back the message box.
 UserMessages *installUserMessages(UserMessages *messages);
 
+// A standard text of the platform's dialogs (captions, buttons, the wait
+// window's texts; message_dialogs.lang.json) in the active language, or
+// `name` itself when the table has none.
+QString dialogText(const char *name);
+
 // Shorthands for the four kinds of box.
 void showInformation(const QString &text, const QString &caption = {});
 void showWarning(const QString &text, const QString &caption = {});

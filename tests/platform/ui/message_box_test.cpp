@@ -1,9 +1,14 @@
+#include "platform/ui/background_wait.h"
 #include "platform/ui/language_dispatcher.h"
 #include "platform/ui/testing/next_modal.h"
 #include "platform/ui/user_messages.h"
 
 #include <QAbstractButton>
+#include <QDialog>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -45,6 +50,29 @@ TEST(MessageBox, StandardCaptionsAndButtonsFollowTheLanguage)
     EXPECT_FALSE(ui::askYesNo("Deseja visualizar a planilha?", ".:: Processo Concluído ::."));
     EXPECT_EQ(caption, ".:: Processo Concluído ::.");
     EXPECT_EQ(buttons, (QStringList{"&Sim", "&Não"}));
+}
+
+// The wait window of work on another thread speaks the session's language
+// too, also once cancelled.
+TEST(WaitWindow, TextsFollowTheLanguage)
+{
+    LanguageReset reset;
+    ui::mainLanguageDispatcher().setActiveLanguage(ui::English);
+    QWidget parent;
+    ui::BackgroundWait wait(&parent, ui::dialogText("QueryingDatabase"), [] {});
+    QStringList shown;
+    QTimer::singleShot(20, [&] {
+        QDialog *window = wait.window();
+        ASSERT_NE(window, nullptr);
+        auto *button = window->findChild<QPushButton *>();
+        shown << window->windowTitle() << window->findChild<QLabel *>()->text() << button->text();
+        button->click();
+        shown << window->findChild<QLabel *>()->text();
+        wait.finish();
+    });
+    EXPECT_TRUE(wait.exec(std::chrono::milliseconds(0)));
+    EXPECT_EQ(shown,
+              (QStringList{"Please wait", "Querying the database…", "&Cancel", "Cancelling…"}));
 }
 
 } // namespace
