@@ -147,6 +147,17 @@ struct Bench {
         QObject::connect(&viewer, &rpt::Viewer::pageChange, [this] { paints->reset(); });
     }
 
+    // Runs `report` in the viewer until its first page is painted.
+    void showFirstPage(rpt::Report &report)
+    {
+        viewer.setReport(&report);
+        paints->reset();
+        report.print();
+        bench::processEventsUntil([&] { return viewer.currentPage() != nullptr; },
+                                  "the first page");
+        paints->waitForPaint();
+    }
+
     struct ViewerRun {
         double firstPageMs = 0; // CPU
         double firstPageWallMs = 0;
@@ -170,12 +181,7 @@ struct Bench {
         state = std::move(s);
         shipping::RunOutput output;
         output.preview = [&](rpt::Report &report) {
-            viewer.setReport(&report);
-            paints->reset();
-            report.print();
-            bench::processEventsUntil([&] { return viewer.currentPage() != nullptr; },
-                                      "the first page");
-            paints->waitForPaint();
+            showFirstPage(report);
             result.firstPageMs = bench::cpuMs() - start;
             result.firstPageWallMs = static_cast<double>(wall.nsecsElapsed()) / 1e6;
             if (!toTheEnd)
@@ -243,12 +249,7 @@ struct Bench {
             stop(QStringLiteral("no rows"));
         rpt::Report &report = run.report(plan.report);
         report.setDeviceType(rpt::DeviceScreen);
-        viewer.setReport(&report);
-        paints->reset();
-        report.print();
-        bench::processEventsUntil([&] { return viewer.currentPage() != nullptr; },
-                                  "the first page");
-        paints->waitForPaint();
+        showFirstPage(report);
         result.worstLatencyMs = probe.stop();
         result.firstPageMs = static_cast<double>(wall.nsecsElapsed()) / 1e6;
         viewer.setReport(nullptr);
