@@ -3,6 +3,7 @@
 #include "generator.h"
 #include "page_painter.h"
 #include "page_writer_thread.h"
+#include "pdf_writer.h"
 #include "text_shapes.h"
 
 #include "platform/files/output_file.h"
@@ -12,7 +13,6 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressDialog>
@@ -88,34 +88,31 @@ void writePdf(Generation &generation, const QString &fileName, bool releasePages
     // The pages are drawn on a thread of their own while this one makes the
     // next ones (see page_writer_thread.h); everything that draws lives on
     // that thread.
-    std::unique_ptr<QPdfWriter> writer;
-    QPainter painter;
-    std::optional<TextShapes> shapes;
-    double k = 0;
-    int drawn = 0;
+    std::optional<PdfWriter> writer;
     PageWriterThread::Steps steps;
     const PageSetup setup = generation.document().setup;
     steps.begin = [&] {
-        writer = std::make_unique<QPdfWriter>(&file);
-        writer->setTitle(setup.documentName);
-        writer->setCreator(QStringLiteral("Relatório"));
-        writer->setPageLayout(fullPageLayout(setup));
-        if (!painter.begin(writer.get()))
-            throw failure(file.errorString());
-        k = writer->resolution() / 25.4;
-        shapes.emplace();
+        try {
+            writer.emplace(file, setup);
+        } catch (const std::runtime_error &error) {
+            throw failure(QString::fromUtf8(error.what()));
+        }
     };
     steps.page = [&](const Document &document, const Page &page) {
-        if (drawn++ > 0)
-            writer->newPage();
-        paintPage(painter, document, page, k, &*shapes);
+        try {
+            writer->page(document, page);
+        } catch (const std::runtime_error &error) {
+            throw failure(QString::fromUtf8(error.what()));
+        }
     };
     steps.end = [&](bool complete) {
-        shapes.reset();
-        const bool ended = !painter.isActive() || painter.end();
+        try {
+            if (complete)
+                writer->finish();
+        } catch (const std::runtime_error &error) {
+            throw failure(QString::fromUtf8(error.what()));
+        }
         writer.reset();
-        if (complete && !ended)
-            throw failure(file.errorString());
     };
     Document &document = generation.document();
     {

@@ -136,7 +136,7 @@ bool TextShapes::composed(Font &f, const QString &text, Shape &out)
 // Laid out as QPainter::drawText lays out a text that does not wrap: one
 // line per paragraph, trailing spaces counted, each line below the last by
 // its height and the font's leading, on a whole pixel.
-const TextShapes::Shape &TextShapes::shape(Font &f, const QString &text)
+const TextShapes::Shape &TextShapes::shaped(Font &f, const QString &text)
 {
     if (auto it = f.recent.constFind(text); it != f.recent.constEnd())
         return *it;
@@ -165,16 +165,35 @@ void TextShapes::draw(QPainter &painter, int slot, const QRectF &box, int align,
         painter.drawText(box, align | Qt::AlignTop | Qt::TextDontClip, text);
         return;
     }
-    const Shape &s = shape(f, text);
-    for (const Line &line : s.lines) {
-        qreal x = box.left();
-        if (align & Qt::AlignRight)
-            x += box.width() - line.advance;
-        else if (align & Qt::AlignHCenter)
-            x += (box.width() - line.advance) / 2;
+    for (const Line &line : shaped(f, text).lines) {
+        const qreal x = lineLeft(box, align, line.advance);
         for (const QGlyphRun &run : line.runs)
             painter.drawGlyphRun(QPointF(x, box.top()), run);
     }
+}
+
+const TextShapes::Shape &TextShapes::shape(int slot, const QString &text)
+{
+    return shaped(*m_fonts[std::size_t(slot)], text);
+}
+
+qreal TextShapes::lineLeft(const QRectF &box, int align, qreal advance)
+{
+    if (align & Qt::AlignRight)
+        return box.left() + box.width() - advance;
+    if (align & Qt::AlignHCenter)
+        return box.left() + (box.width() - advance) / 2;
+    return box.left();
+}
+
+bool TextShapes::decorated(int slot) const
+{
+    return m_fonts[std::size_t(slot)]->decorated;
+}
+
+const QFont &TextShapes::deviceFont(int slot) const
+{
+    return m_fonts[std::size_t(slot)]->onDevice;
 }
 
 } // namespace rpt

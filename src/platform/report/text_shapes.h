@@ -53,12 +53,21 @@ public:
     // far down loses its decoration.
     void draw(QPainter &painter, int slot, const QRectF &box, int align, const QString &text);
 
+    // What draw() draws, for a device that places glyphs itself: the shaped
+    // lines of `text`, each line starting at lineLeft() and the text's top.
+    // Underlined or struck-out fonts are not shaped here (see decorated()).
+    const Shape &shape(int slot, const QString &text);
+    static qreal lineLeft(const QRectF &box, int align, qreal advance);
+    bool decorated(int slot) const;
+    // The font of a slot as resolved for its device.
+    const QFont &deviceFont(int slot) const;
+
     // Shaped texts held, for tests.
     qsizetype size() const;
 
 private:
     struct Font;
-    const Shape &shape(Font &font, const QString &text);
+    const Shape &shaped(Font &font, const QString &text);
     bool composed(Font &font, const QString &text, Shape &out);
 
     qsizetype m_capacity;
