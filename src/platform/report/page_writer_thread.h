@@ -33,7 +33,7 @@ public:
     // Pages handed over and not yet drawn, at most.
     static constexpr std::size_t defaultCapacity = 4;
 
-    // Fonts and QPainter on a QPdfWriter or QImage may be used off the GUI
+    // Fonts, glyph runs and QPainter on a QImage may be used off the GUI
     // thread (Qt 6 renders text in any thread).
     PageWriterThread(const PageSetup &setup, Steps steps, std::size_t capacity = defaultCapacity);
     // Stops a writer that was not finished: what is queued is dropped.

@@ -121,17 +121,4 @@ QByteArray textString(const QString &text)
     return '<' + utf16.toHex() + '>';
 }
 
-QByteArray name(const QString &text)
-{
-    QByteArray out = "/";
-    for (char c : text.toUtf8().left(127)) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u > 32 && u < 127 && !QByteArrayView("#()<>[]{}/%").contains(c))
-            out += c;
-        else
-            out += '#' + QByteArray::number(u, 16).rightJustified(2, '0');
-    }
-    return out;
-}
-
 } // namespace rpt::pdf

@@ -46,7 +46,5 @@ private:
 void appendNumber(QByteArray &out, double value);
 // A text string (a title) as UTF-16 with its byte-order mark, in hex.
 QByteArray textString(const QString &text);
-// A name of at most 127 printable ASCII characters, others escaped as #xx.
-QByteArray name(const QString &text);
 
 } // namespace rpt::pdf

@@ -25,20 +25,46 @@ namespace {
 
 constexpr double unknownWidth = std::numeric_limits<double>::quiet_NaN();
 
-// "LiberationSans-Bold": the family without spaces and the style unless
-// it is the regular one.
+quint16 readUInt16(const QByteArray &table, qsizetype offset)
+{
+    if (offset < 0 || offset + 2 > table.size())
+        return 0;
+    return qFromBigEndian<quint16>(table.constData() + offset);
+}
+
+// The face's PostScript name (record 6 of its 'name' table), else its
+// family and style without spaces ("LiberationSans-Bold"); only the
+// characters a PostScript name may hold.
 QByteArray postScriptName(const QRawFont &font)
 {
-    QString name = font.familyName().remove(u' ');
-    const QString style = font.styleName().remove(u' ');
-    if (!style.isEmpty() && style.compare(u"Regular", Qt::CaseInsensitive) != 0)
-        name += u'-' + style;
+    QString name;
+    const QByteArray table = font.fontTable("name");
+    const quint16 count = readUInt16(table, 2);
+    const qsizetype strings = readUInt16(table, 4);
+    for (qsizetype i = 0; i < count && name.isEmpty(); ++i) {
+        const qsizetype record = 6 + i * 12;
+        const quint16 platform = readUInt16(table, record);
+        const qsizetype length = readUInt16(table, record + 8);
+        const qsizetype offset = strings + readUInt16(table, record + 10);
+        if (readUInt16(table, record + 6) != 6 || offset + length > table.size())
+            continue;
+        if (platform == 1)
+            name = QString::fromLatin1(table.constData() + offset, length);
+        else if (platform == 3 || platform == 0)
+            for (qsizetype c = 0; c + 1 < length; c += 2)
+                name += QChar(readUInt16(table, offset + c));
+    }
+    if (name.isEmpty()) {
+        name = font.familyName().remove(u' ');
+        const QString style = font.styleName().remove(u' ');
+        if (!style.isEmpty() && style.compare(u"Regular", Qt::CaseInsensitive) != 0)
+            name += u'-' + style;
+    }
     QByteArray out;
     for (QChar c : name)
-        out += (c.unicode() > 32 && c.unicode() < 127 && !QStringView(u"#()<>[]{}/%").contains(c))
-                   ? char(c.unicode())
-                   : '_';
-    return out.isEmpty() ? QByteArray("Font") : out;
+        if (c.unicode() > 32 && c.unicode() < 127 && !QStringView(u"#()<>[]{}/%").contains(c))
+            out += char(c.unicode());
+    return out.isEmpty() ? QByteArray("Font") : out.left(100);
 }
 
 // Six capital letters that mark a subset, different for every face.
@@ -64,11 +90,9 @@ QByteArray utf16Hex(char32_t c)
     return out;
 }
 
-qint16 readInt16(const QByteArray &table, int offset)
+qint16 readInt16(const QByteArray &table, qsizetype offset)
 {
-    if (offset + 2 > table.size())
-        return 0;
-    return qFromBigEndian<qint16>(table.constData() + offset);
+    return qint16(readUInt16(table, offset));
 }
 
 } // namespace

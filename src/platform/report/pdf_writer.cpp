@@ -10,6 +10,7 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
+#include <QPageSize>
 #include <QPaintDevice>
 #include <QPainterPath>
 
@@ -94,7 +95,10 @@ PdfWriter::PdfWriter(QIODevice &out, const PageSetup &setup) : d(std::make_uniqu
     d->setup = setup;
     d->pageTree = d->file.reserve();
     d->resources = d->file.reserve();
-    const QSizeF paper = setup.paperSize() / mmPerPoint;
+    // Whole points, as printers and other writers size the standard papers.
+    QSizeF paper = QPageSize(setup.paper).sizePoints();
+    if (setup.orientation == QPageLayout::Landscape)
+        paper.transpose();
     d->pageHeight = paper.height();
     d->mediaBox = "[0 0 ";
     pdf::appendNumber(d->mediaBox, paper.width());
