@@ -116,22 +116,33 @@ Fonts::Face &Fonts::face(const QRawFont &font)
 
 Fonts::Resource *Fonts::resource(const QRawFont &font)
 {
-    if (m_last && m_last->raw == font)
-        return m_last;
-    for (auto &r : m_resources)
-        if (r->raw == font)
-            return m_last = r.get();
+    if (m_last && m_last->first == font)
+        return m_last->second;
+    for (auto &known : m_known)
+        if (known.first == font) {
+            m_last = &known;
+            return known.second;
+        }
+    // Raw fonts of one face and size from different shapings are one
+    // resource.
     Face &f = face(font);
-    if (!f.embeddable)
-        return nullptr;
-    auto r = std::make_unique<Resource>();
-    r->face = &f;
-    r->raw = font;
-    r->size = font.pixelSize();
-    r->id = m_file.reserve();
-    r->name = "/F" + QByteArray::number(m_resources.size() + 1);
-    m_resources.push_back(std::move(r));
-    return m_last = m_resources.back().get();
+    Resource *found = nullptr;
+    for (auto &r : m_resources)
+        if (r->face == &f && r->size == font.pixelSize())
+            found = r.get();
+    if (!found && f.embeddable) {
+        auto r = std::make_unique<Resource>();
+        r->face = &f;
+        r->raw = font;
+        r->size = font.pixelSize();
+        r->id = m_file.reserve();
+        r->name = "/F" + QByteArray::number(m_resources.size() + 1);
+        m_resources.push_back(std::move(r));
+        found = m_resources.back().get();
+    }
+    m_known.emplace_back(font, found);
+    m_last = &m_known.back();
+    return found;
 }
 
 double Fonts::width(Resource &resource, quint32 glyph)

@@ -11,7 +11,9 @@
 #include <QRawFont>
 #include <QString>
 
+#include <deque>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QGlyphRun;
@@ -61,7 +63,9 @@ private:
     File &m_file;
     std::vector<std::unique_ptr<Face>> m_faces;
     std::vector<std::unique_ptr<Resource>> m_resources;
-    Resource *m_last = nullptr;
+    // Every raw font seen and its resource (null: drawn as outlines).
+    std::deque<std::pair<QRawFont, Resource *>> m_known;
+    std::pair<QRawFont, Resource *> *m_last = nullptr;
 };
 
 } // namespace rpt::pdf
