@@ -48,7 +48,7 @@ bool isGray(QRgb color)
 
 } // namespace
 
-Content::Content(double pageHeight)
+Content::Content(double pageHeight, Alphas &alphas) : m_alphas(alphas)
 {
     m_out.reserve(64 * 1024);
     // Device units, y downwards; flat line ends and bevelled corners as
@@ -153,27 +153,55 @@ void Content::outlines(const QPointF &origin, const QPointF &offset, const QGlyp
 
 void Content::setFill(QRgb color)
 {
-    if (qRgb(qRed(color), qGreen(color), qBlue(color))
-        == qRgb(qRed(m_fill), qGreen(m_fill), qBlue(m_fill)))
+    if (color == m_fill)
         return;
+    setFillAlpha(qAlpha(color));
+    if ((color & RGB_MASK) != (m_fill & RGB_MASK)) {
+        appendColor(m_out, color);
+        m_out += isGray(color) ? " g\n" : " rg\n";
+    }
     m_fill = color;
-    appendColor(m_out, color);
-    m_out += isGray(color) ? " g\n" : " rg\n";
+}
+
+void Content::setFillAlpha(int alpha)
+{
+    if (alpha == qAlpha(m_fill))
+        return;
+    m_out += "/ca" + QByteArray::number(alpha) + " gs\n";
+    m_alphas.fill[std::size_t(alpha)] = true;
+    m_fill = qRgba(qRed(m_fill), qGreen(m_fill), qBlue(m_fill), alpha);
 }
 
 void Content::setStroke(QRgb color, double width)
 {
-    if (qRgb(qRed(color), qGreen(color), qBlue(color))
-        != qRgb(qRed(m_stroke), qGreen(m_stroke), qBlue(m_stroke))) {
-        m_stroke = color;
+    if (qAlpha(color) != qAlpha(m_stroke)) {
+        m_out += "/CA" + QByteArray::number(qAlpha(color)) + " gs\n";
+        m_alphas.stroke[std::size_t(qAlpha(color))] = true;
+    }
+    if ((color & RGB_MASK) != (m_stroke & RGB_MASK)) {
         appendColor(m_out, color);
         m_out += isGray(color) ? " G\n" : " RG\n";
     }
+    m_stroke = color;
     if (width != m_lineWidth) {
         m_lineWidth = width;
         number(width);
         m_out += " w\n";
     }
+}
+
+QByteArray Alphas::resources() const
+{
+    QByteArray out;
+    for (std::size_t a = 0; a < fill.size(); ++a)
+        for (const auto &[used, key] : {std::pair{fill[a], "ca"}, std::pair{stroke[a], "CA"}})
+            if (used) {
+                out += '/' + QByteArray(key) + QByteArray::number(qsizetype(a)) + " << /"
+                       + QByteArray(key) + ' ';
+                appendNumber(out, double(a) / 255);
+                out += " >> ";
+            }
+    return out;
 }
 
 void Content::line(const QPointF &from, const QPointF &to)
@@ -232,6 +260,7 @@ void Content::rect(const QRectF &r, bool fill, bool stroke)
 void Content::image(const QByteArray &name, const QRectF &r)
 {
     endText();
+    setFillAlpha(255); // an image is painted with the fill's opacity
     // The image's first row at the rectangle's top.
     m_out += "q ";
     number(r.width());

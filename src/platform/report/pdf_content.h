@@ -9,6 +9,8 @@
 #include <QByteArray>
 #include <QRgb>
 
+#include <array>
+
 class QGlyphRun;
 class QPainterPath;
 class QPointF;
@@ -16,10 +18,19 @@ class QRectF;
 
 namespace rpt::pdf {
 
+// The opacities a file's pages use, each a graphics state of its
+// resources ("/ca128" fills, "/CA128" strokes at 128/255).
+struct Alphas {
+    std::array<bool, 256> fill{};
+    std::array<bool, 256> stroke{};
+    // The entries of the resources' /ExtGState dictionary.
+    QByteArray resources() const;
+};
+
 class Content {
 public:
-    // `pageHeight` in points.
-    explicit Content(double pageHeight);
+    // `pageHeight` in points; the opacities drawn are noted in `alphas`.
+    Content(double pageHeight, Alphas &alphas);
 
     // The run's glyphs where Qt places them: glyph i at origin + the
     // sum of `offset` and its position rounded to 1/64 unit.
@@ -42,9 +53,11 @@ public:
 
 private:
     void endText();
+    void setFillAlpha(int alpha);
     void point(const QPointF &p);
     void number(double value);
 
+    Alphas &m_alphas;
     QByteArray m_out;
     bool m_inText = false;
     const Fonts::Resource *m_font = nullptr;

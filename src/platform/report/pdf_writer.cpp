@@ -76,8 +76,13 @@ struct PdfWriter::State {
     pdf::Fonts fonts;
     TextShapes shapes;
     LayoutResolution resolution;
-    std::vector<int> fontSlots;       // by the document's font index
-    QHash<qint64, QByteArray> images; // by QImage::cacheKey: "/Im1 12 0 R"
+    std::vector<int> fontSlots; // by the document's font index
+    struct Image {
+        QByteArray name; // "/Im1"
+        int id = 0;
+    };
+    QHash<qint64, Image> images; // by QImage::cacheKey
+    pdf::Alphas alphas;
     std::vector<int> pages;
     int pageTree = 0;
     int resources = 0;
@@ -112,7 +117,7 @@ PdfWriter::~PdfWriter() = default;
 QByteArray PdfWriter::State::image(const QImage &picture)
 {
     if (auto it = images.constFind(picture.cacheKey()); it != images.constEnd())
-        return it->left(it->indexOf(' '));
+        return it->name;
     const QByteArray size = " /Width " + QByteArray::number(picture.width()) + " /Height "
                             + QByteArray::number(picture.height()) + " /BitsPerComponent 8";
     QByteArray mask;
@@ -125,9 +130,8 @@ QByteArray PdfWriter::State::image(const QImage &picture)
     const int id = file.reserve();
     file.stream(id, " /Type /XObject /Subtype /Image" + size + " /ColorSpace /DeviceRGB" + mask,
                 packedRows(picture.convertToFormat(QImage::Format_RGB888), 3));
-    const QByteArray name = "/Im" + QByteArray::number(images.size() + 1);
-    images.insert(picture.cacheKey(), name + ' ' + QByteArray::number(id) + " 0 R");
-    return name;
+    return images.insert(picture.cacheKey(), {"/Im" + QByteArray::number(images.size() + 1), id})
+        ->name;
 }
 
 // As the painter draws a text (page_painter.cpp): shaped in the layout's
@@ -172,7 +176,7 @@ void PdfWriter::page(const Document &document, const Page &page)
     for (std::size_t i = d->fontSlots.size(); i < document.fonts().size(); ++i)
         d->fontSlots.push_back(
             d->shapes.fontSlot(layoutFont(document.fonts()[i], kLayoutDpi), &d->resolution));
-    pdf::Content content(d->pageHeight);
+    pdf::Content content(d->pageHeight, d->alphas);
     for (const PageItem &item : page.items) {
         const QRectF r = toUnits(item.rect);
         const double penWidth = std::max(0.0, item.penWidth * mmPerPoint * unitsPerMm);
@@ -224,16 +228,16 @@ void PdfWriter::State::addPage(pdf::Content &content)
 void PdfWriter::finish()
 {
     if (d->pages.empty()) { // a file of no pages does not open everywhere
-        pdf::Content blank(d->pageHeight);
+        pdf::Content blank(d->pageHeight, d->alphas);
         d->addPage(blank);
     }
     d->fonts.finish();
     QByteArray xobjects;
-    for (const QByteArray &entry : std::as_const(d->images))
-        xobjects += entry + ' ';
+    for (const State::Image &image : std::as_const(d->images))
+        xobjects += image.name + ' ' + QByteArray::number(image.id) + " 0 R ";
     d->file.object(d->resources, "<< /ProcSet [/PDF /Text /ImageB /ImageC] /Font << "
                                      + d->fonts.resourceEntries() + ">> /XObject << " + xobjects
-                                     + ">> >>");
+                                     + ">> /ExtGState << " + d->alphas.resources() + ">> >>");
     QByteArray kids;
     for (int page : d->pages)
         kids += QByteArray::number(page) + " 0 R ";

@@ -205,6 +205,19 @@ TEST(PdfWriter, PagesLookAsQtDrawsThem)
         i.filled = true;
         i.fill = 0xff208020;
     });
+    // A colour with alpha: a transparent fill shows what is under it, a
+    // half-transparent one mixes with it.
+    add(PageItem::Kind::Shape, {60, 30, 40, 30}, [](PageItem &i) {
+        i.pen = true;
+        i.penWidth = 1;
+        i.color = 0x80000000;
+        i.filled = true;
+        i.fill = 0x00ffffff;
+    });
+    add(PageItem::Kind::Shape, {110, 40, 40, 30}, [](PageItem &i) {
+        i.filled = true;
+        i.fill = 0x80ff8000;
+    });
     add(PageItem::Kind::Shape, {140, 20, 50, 30}, [](PageItem &i) {
         i.shape = ShapeKind::Ellipse;
         i.pen = true;
