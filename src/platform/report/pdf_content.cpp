@@ -103,9 +103,9 @@ void Content::glyphs(Fonts &fonts, Fonts::Resource &font, const QPointF &origin,
     // it from the font's widths (whole thousandths of the em, as fonts give
     // them) and the adjustments written. A glyph placed elsewhere gets an
     // adjustment, its rounding made up at the next glyph; on another
-    // baseline, a new text matrix. Text extraction places columns by these
-    // positions to a millionth of a point: they are kept that close to
-    // where the layout put the glyphs.
+    // baseline, a new text matrix. Text extraction lays out its columns by
+    // these positions, and a shift of a ten-thousandth of a point already
+    // moves some: they stay within a millionth of a point of the layout's.
     double pen = 0;
     double baseline = 0;
     bool open = false; // inside "[<"
