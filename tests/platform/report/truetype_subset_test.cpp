@@ -164,11 +164,13 @@ struct TestFont {
         simpleGlyph('0'),
         simpleGlyph('1'),
         simpleGlyph('2'),
-        // Every size a component record comes in.
+        // Every size a component record comes in, each followed by another
+        // record.
         compositeGlyph({{argsAreWords | moreComponents, 1},
                         {haveScale | moreComponents, 2},
                         {haveXAndYScale | moreComponents, 6},
-                        {haveTwoByTwo | argsAreWords, 7}}),
+                        {haveTwoByTwo | argsAreWords | moreComponents, 7},
+                        {0, 1}}),
         compositeGlyph({{0, 3}}), // a composite of a composite
         {},                       // a glyph without outline, as a space
         simpleGlyph('6'),
