@@ -357,18 +357,27 @@ TEST(TrueTypeSubset, AChainOfCompositesDeeperThanAnyFontGivesNothing)
     EXPECT_FALSE(trueTypeSubset(readerOf(tables), {chain - 2}).isEmpty());
 }
 
-TEST(TrueTypeSubset, EveryTableCutAnywhereGivesNothingOrASoundFont)
+TEST(TrueTypeSubset, EveryTableCutOrOverwrittenAnywhereGivesNothingOrASoundFont)
 {
     const Tables whole = TestFont().tables();
+    auto check = [](const Tables &tables) {
+        const QByteArray file = trueTypeSubset(readerOf(tables), {3, 4, 8});
+        Tables read;
+        if (!file.isEmpty()) {
+            EXPECT_EQ(fontFileFault(file, &read), "");
+        }
+    };
     for (auto table = whole.begin(); table != whole.end(); ++table) {
-        for (qsizetype size = 0; size < table.value().size(); ++size) {
-            SCOPED_TRACE(table.key().toStdString() + " cut to " + std::to_string(size));
-            Tables cut = whole;
-            cut[table.key()].truncate(size);
-            const QByteArray file = trueTypeSubset(readerOf(cut), {3, 4, 8});
-            Tables read;
-            if (!file.isEmpty()) {
-                EXPECT_EQ(fontFileFault(file, &read), "");
+        for (qsizetype at = 0; at < table.value().size(); ++at) {
+            SCOPED_TRACE(table.key().toStdString() + " at " + std::to_string(at));
+            Tables broken = whole;
+            broken[table.key()].truncate(at);
+            check(broken);
+            // High bytes make offsets, counts and glyph ids out of range.
+            for (const char byte : {'\xFF', '\x80'}) {
+                broken = whole;
+                broken[table.key()][at] = byte;
+                check(broken);
             }
         }
     }
