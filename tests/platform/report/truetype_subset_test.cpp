@@ -6,9 +6,13 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <QImage>
 #include <QMap>
 #include <QPainterPath>
+#include <QProcess>
 #include <QRawFont>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
 
@@ -213,6 +217,69 @@ struct TestFont {
                 {"name", u32(0)}};
     }
 };
+
+// A one-page PDF file drawing `glyphs` of `fontFile`, a TrueType font
+// program embedded as a CID font whose codes are glyph ids.
+QByteArray pdfDrawing(const QByteArray &fontFile, const QList<quint32> &glyphs,
+                      const QList<QPointF> &advances)
+{
+    QByteArray codes, widths;
+    for (qsizetype i = 0; i < glyphs.size(); ++i) {
+        codes += u16(quint16(glyphs[i])).toHex();
+        widths += QByteArray::number(glyphs[i]) + " [" + QByteArray::number(advances[i].x()) + "] ";
+    }
+    auto stream = [](const QByteArray &data, const QByteArray &extra = {}) {
+        return "<< /Length " + QByteArray::number(data.size()) + extra + " >>\nstream\n" + data
+               + "\nendstream";
+    };
+    const QByteArray objects[] = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 600 60] /Contents 4 0 R"
+        " /Resources << /Font << /F1 5 0 R >> >> >>",
+        stream("BT /F1 20 Tf 10 25 Td <" + codes + "> Tj ET"),
+        "<< /Type /Font /Subtype /Type0 /BaseFont /Font /Encoding /Identity-H"
+        " /DescendantFonts [6 0 R] >>",
+        "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /Font /CIDToGIDMap /Identity"
+        " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>"
+        " /FontDescriptor 7 0 R /W ["
+            + widths + "] >>",
+        "<< /Type /FontDescriptor /FontName /Font /Flags 4 /FontBBox [-200 -300 1200 1000]"
+        " /ItalicAngle 0 /Ascent 900 /Descent -200 /CapHeight 700 /StemV 80 /FontFile2 8 0 R >>",
+        stream(fontFile, " /Length1 " + QByteArray::number(fontFile.size())),
+    };
+    QByteArray pdf = "%PDF-1.4\n";
+    QByteArray xref = "xref\n0 9\n0000000000 65535 f \n";
+    int number = 0;
+    for (const QByteArray &object : objects) {
+        xref += QByteArray::number(pdf.size()).rightJustified(10, '0') + " 00000 n \n";
+        pdf += QByteArray::number(++number) + " 0 obj\n" + object + "\nendobj\n";
+    }
+    const QByteArray start = QByteArray::number(pdf.size());
+    return pdf + xref + "trailer\n<< /Size 9 /Root 1 0 R >>\nstartxref\n" + start + "\n%%EOF\n";
+}
+
+// The page of a PDF file as poppler draws it; a null image, and a test
+// failure, when it says anything on the way.
+QImage rendered(const QByteArray &pdf, const QString &folder)
+{
+    const QString file = folder + QStringLiteral("/page.pdf");
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || out.write(pdf) != pdf.size())
+        return {};
+    out.close();
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-gray"),
+             QStringLiteral("-singlefile"), file, folder + QStringLiteral("/page")});
+    EXPECT_TRUE(p.waitForFinished(30000));
+    const QByteArray errors = p.readAllStandardError();
+    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_EQ(errors.toStdString(), "");
+    if (p.exitCode() != 0 || !errors.isEmpty())
+        return {};
+    return QImage(folder + QStringLiteral("/page.pgm"));
+}
 
 TEST(TrueTypeSubset, KeepsTheGlyphsAskedForAndTheirComponents)
 {
@@ -420,6 +487,37 @@ TEST(TrueTypeSubset, DrawsTheKeptGlyphsOfASystemFontAsTheFontDoes)
         EXPECT_FALSE(font.pathForGlyph(glyph).isEmpty());
         EXPECT_TRUE(subset.pathForGlyph(glyph).isEmpty());
     }
+}
+
+TEST(TrueTypeSubset, APdfReaderDrawsTheSubsetAsItDrawsTheWholeFont)
+{
+    if (!QFile::exists(liberationSans))
+        GTEST_SKIP() << liberationSans.toStdString()
+                     << " missing (Debian package fonts-liberation2)";
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+        GTEST_SKIP() << "pdftoppm missing (Debian package poppler-utils)";
+    QFile wholeFile(liberationSans);
+    ASSERT_TRUE(wholeFile.open(QIODevice::ReadOnly));
+    const QByteArray whole = wholeFile.readAll();
+    // At 1000 pixels an em, advances in a PDF font's units.
+    const QRawFont font(liberationSans, 1000);
+    const QList<quint32> glyphs =
+        font.glyphIndexesForString(QStringLiteral("Conferência de Expedição – Ação ÃÕ 0123456789"));
+    const QList<QPointF> advances = font.advancesForGlyphIndexes(glyphs);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+
+    const QImage expected = rendered(pdfDrawing(whole, glyphs, advances), folder.path());
+    const QImage actual =
+        rendered(pdfDrawing(trueTypeSubset(font, glyphs), glyphs, advances), folder.path());
+    ASSERT_FALSE(expected.isNull());
+    bool inked = false;
+    for (int y = 0; y < expected.height() && !inked; ++y) {
+        for (int x = 0; x < expected.width() && !inked; ++x)
+            inked = qGray(expected.pixel(x, y)) < 64;
+    }
+    EXPECT_TRUE(inked) << "the text drawn";
+    EXPECT_TRUE(actual == expected) << "the subset drawn otherwise than the whole font";
 }
 
 TEST(TrueTypeSubset, AFontOfOtherOutlinesGivesNothing)
