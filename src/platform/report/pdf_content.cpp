@@ -83,7 +83,7 @@ void Content::endText()
 }
 
 void Content::glyphs(Fonts &fonts, Fonts::Resource &font, const QPointF &origin,
-                     const QPointF &offset, const QGlyphRun &run)
+                     const QPointF &offset, const QGlyphRun &run, bool embolden)
 {
     const QList<quint32> indexes = run.glyphIndexes();
     const QList<QPointF> positions = run.positions();
@@ -98,6 +98,12 @@ void Content::glyphs(Fonts &fonts, Fonts::Resource &font, const QPointF &origin,
         number(font.size);
         m_out += " Tf\n";
         m_font = &font;
+    }
+    // A made-up bold as Qt's writer makes it up, about as heavy: the
+    // outlines stroked as well as filled.
+    if (embolden) {
+        setStroke(m_fill, font.size / 50);
+        m_out += "2 Tr\n";
     }
     // The text position after the last glyph written, as a reader computes
     // it from the font's widths (whole thousandths of the em, as fonts give
@@ -135,6 +141,8 @@ void Content::glyphs(Fonts &fonts, Fonts::Resource &font, const QPointF &origin,
         pen += fonts.width(font, indexes[i]) * perWidth;
     }
     m_out += ">] TJ\n";
+    if (embolden)
+        m_out += "0 Tr\n";
 }
 
 void Content::outlines(const QPointF &origin, const QPointF &offset, const QGlyphRun &run)

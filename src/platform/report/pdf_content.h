@@ -33,9 +33,10 @@ public:
     Content(double pageHeight, Alphas &alphas);
 
     // The run's glyphs where Qt places them: glyph i at origin + the
-    // sum of `offset` and its position rounded to 1/64 unit.
+    // sum of `offset` and its position rounded to 1/64 unit. `embolden`
+    // makes up a bold the face lacks.
     void glyphs(Fonts &fonts, Fonts::Resource &font, const QPointF &origin, const QPointF &offset,
-                const QGlyphRun &run);
+                const QGlyphRun &run, bool embolden = false);
     // The run's glyphs as filled outlines (a face that cannot be embedded).
     void outlines(const QPointF &origin, const QPointF &offset, const QGlyphRun &run);
 

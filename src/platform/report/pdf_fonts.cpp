@@ -15,6 +15,7 @@ struct Fonts::Face {
     QRawFont raw; // at the first size drawn
     QByteArray baseFont;
     bool embeddable = false;
+    bool bold = false;
     std::vector<bool> used;        // by glyph id
     std::vector<char32_t> unicode; // by glyph id; 0 while unknown
     int descriptor = 0;
@@ -110,6 +111,16 @@ Fonts::Face &Fonts::face(const QRawFont &font)
     f->raw = font;
     f->baseFont = subsetTag(m_faces.size()) + '+' + postScriptName(font);
     f->embeddable = !font.fontTable("glyf").isEmpty() && !font.fontTable("loca").isEmpty();
+    // OS/2's selection flags, else the head table's style bits, as font
+    // renderers read them.
+    const QByteArray os2 = font.fontTable("OS/2");
+    const quint16 style =
+        os2.size() >= 64 ? readUInt16(os2, 62) : readUInt16(font.fontTable("head"), 44);
+    // A fixed-pitch face is not made bold: thicker strokes would not fit
+    // its cells (Qt's renderer leaves it as it is too).
+    const QByteArray post = font.fontTable("post");
+    const bool fixedPitch = post.size() >= 16 && qFromBigEndian<quint32>(post.constData() + 12);
+    f->bold = fixedPitch || (os2.size() >= 64 ? (style & 0x20) != 0 : (style & 1) != 0);
     m_faces.push_back(std::move(f));
     return *m_faces.back();
 }
@@ -133,6 +144,7 @@ Fonts::Resource *Fonts::resource(const QRawFont &font)
     if (!found && f.embeddable) {
         auto r = std::make_unique<Resource>();
         r->face = &f;
+        r->bold = f.bold;
         r->raw = font;
         r->size = font.pixelSize();
         r->id = m_file.reserve();

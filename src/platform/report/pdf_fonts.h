@@ -31,6 +31,9 @@ public:
         double size = 0;
         int id = 0;
         QByteArray name; // "/F1"
+        // The face's own weight, from its tables: a bold font drawn with a
+        // face that is not has its bold made up (as Qt makes it up).
+        bool bold = false;
         // Advance of each glyph drawn so far in 1/1000 of the size; NaN
         // for glyphs not drawn.
         std::vector<double> widths;

@@ -141,13 +141,15 @@ void PdfWriter::State::text(pdf::Content &content, const PageItem &item, const Q
 {
     const int slot = fontSlots[std::size_t(item.font)];
     const QRectF box(0, 0, r.width(), r.height());
+    const QFont &wanted = shapes.deviceFont(slot);
     content.setFill(item.color);
     for (const TextShapes::Line &line : shapes.shape(slot, item.text).lines) {
         const QPointF offset(TextShapes::lineLeft(box, item.align, line.advance), 0);
         for (const QGlyphRun &run : line.runs) {
             if (pdf::Fonts::Resource *font = fonts.resource(run.rawFont())) {
                 fonts.mapCharacters(*font, run, item.text);
-                content.glyphs(fonts, *font, r.topLeft(), offset, run);
+                content.glyphs(fonts, *font, r.topLeft(), offset, run,
+                               wanted.weight() >= QFont::Bold && !font->bold);
             } else {
                 content.outlines(r.topLeft(), offset, run);
             }
@@ -155,18 +157,17 @@ void PdfWriter::State::text(pdf::Content &content, const PageItem &item, const Q
         if (!shapes.decorated(slot) || line.runs.isEmpty()
             || line.runs.front().positions().isEmpty())
             continue;
-        const QFont &font = shapes.deviceFont(slot);
-        const QFontMetricsF metrics(font);
+        const QFontMetricsF metrics(wanted);
         const double baseline = r.y() + line.runs.front().positions().front().y();
         const double left = r.x() + offset.x();
         const auto bar = [&](double y) {
             content.rect(QRectF(left, y, line.advance, metrics.lineWidth()), true, false);
         };
-        if (font.underline())
+        if (wanted.underline())
             bar(baseline + metrics.underlinePos());
-        if (font.strikeOut())
+        if (wanted.strikeOut())
             bar(baseline - metrics.strikeOutPos());
-        if (font.overline())
+        if (wanted.overline())
             bar(baseline - metrics.overlinePos());
     }
 }

@@ -132,10 +132,11 @@ std::vector<Word> words(const QString &file)
     return out;
 }
 
-QImage rendered(const QString &file, const QString &png, int page)
+QImage rendered(const QString &file, const QString &png, int page, int dpi = 60)
 {
     const QString number = QString::number(page);
-    run("pdftoppm", {"-r", "60", "-png", "-singlefile", "-f", number, "-l", number, file, png});
+    run("pdftoppm",
+        {"-r", QString::number(dpi), "-png", "-singlefile", "-f", number, "-l", number, file, png});
     return QImage(png + ".png").convertToFormat(QImage::Format_RGB32);
 }
 
@@ -321,4 +322,37 @@ TEST(PdfFile, NumbersAreWrittenWithoutTheLocale)
         EXPECT_EQ(out, c.written) << c.value;
     }
     EXPECT_EQ(pdf::textString(QStringLiteral("Aç")), "<feff004100e7>");
+}
+
+// A face with no bold of its own: the bold is made up, as Qt's writer makes
+// it up, rather than silently dropped.
+TEST(PdfWriter, ABoldTheFaceLacksIsMadeUp)
+{
+    const QString family = QStringLiteral("Droid Sans Fallback");
+    if (!QFontDatabase::hasFamily(family) || QFontDatabase::styles(family).size() > 1)
+        GTEST_SKIP() << "no single-style TrueType family installed";
+    Document document;
+    const FontStyle styles[] = {{family, 20, false, false, false},
+                                {family, 20, true, false, false}};
+    for (const FontStyle &style : styles) {
+        Page &page = document.addPage();
+        page.number = document.pageCount();
+        // Characters the face has (its Latin ones come from another face).
+        page.items.push_back(text(document, {20, 20, 170, 12}, "出货单据 漢字測試", style));
+    }
+    QTemporaryDir dir;
+    writeWithQt(document, dir.filePath("qt.pdf"));
+    writeOurs(document, dir.filePath("ours.pdf"));
+    const auto ink = [&dir](const QString &pdf, int page) {
+        const QImage image = rendered(dir.filePath(pdf), dir.filePath("page"), page, 150);
+        qsizetype n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += qGray(image.pixel(x, y)) < 128;
+        return double(n);
+    };
+    const double regular = ink("ours.pdf", 1);
+    const double theirBold = ink("qt.pdf", 2);
+    ASSERT_GT(theirBold, regular * 1.1) << "Qt made no bold up: nothing to compare";
+    EXPECT_NEAR(ink("ours.pdf", 2) / theirBold, 1.0, 0.1);
 }
