@@ -2,6 +2,8 @@
 // through the painter the screen and printer use: the same words in the
 // same places (what text extraction and a reader's eye see) and the same
 // picture.
+#include "pdf_tools.h"
+
 #include "platform/report/page_painter.h"
 #include "platform/report/pdf_file.h"
 #include "platform/report/pdf_writer.h"
@@ -12,7 +14,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -20,17 +21,9 @@
 #include <array>
 
 using namespace rpt;
+using rpt::test::toolOutput;
 
 namespace {
-
-QByteArray run(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    EXPECT_TRUE(p.waitForFinished(30000)) << program.toStdString();
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    return p.readAllStandardOutput();
-}
 
 void writeWithQt(const Document &document, const QString &file)
 {
@@ -122,7 +115,7 @@ std::vector<Word> words(const QString &file)
     static const QRegularExpression word(
         R"re(<word xMin="([-\d.]+)" yMin="([-\d.]+)" xMax="([-\d.]+)" yMax="([-\d.]+)">(.*?)</word>)re");
     std::vector<Word> out;
-    const QString html = QString::fromUtf8(run("pdftotext", {"-bbox", file, "-"}));
+    const QString html = QString::fromUtf8(toolOutput("pdftotext", {"-bbox", file, "-"}));
     for (auto m = word.globalMatch(html); m.hasNext();) {
         const auto w = m.next();
         out.push_back({w.captured(5),
@@ -135,8 +128,8 @@ std::vector<Word> words(const QString &file)
 QImage rendered(const QString &file, const QString &png, int page, int dpi = 60)
 {
     const QString number = QString::number(page);
-    run("pdftoppm",
-        {"-r", QString::number(dpi), "-png", "-singlefile", "-f", number, "-l", number, file, png});
+    toolOutput("pdftoppm", {"-r", QString::number(dpi), "-png", "-singlefile", "-f", number, "-l",
+                            number, file, png});
     return QImage(png + ".png").convertToFormat(QImage::Format_RGB32);
 }
 
@@ -160,8 +153,8 @@ TEST(PdfWriter, WordsLandWhereQtsWriterPutsThem)
     writeWithQt(document, dir.filePath("qt.pdf"));
     writeOurs(document, dir.filePath("ours.pdf"));
 
-    EXPECT_EQ(run("pdftotext", {"-layout", dir.filePath("ours.pdf"), "-"}),
-              run("pdftotext", {"-layout", dir.filePath("qt.pdf"), "-"}));
+    EXPECT_EQ(toolOutput("pdftotext", {"-layout", dir.filePath("ours.pdf"), "-"}),
+              toolOutput("pdftotext", {"-layout", dir.filePath("qt.pdf"), "-"}));
     const std::vector<Word> theirs = words(dir.filePath("qt.pdf"));
     const std::vector<Word> ours = words(dir.filePath("ours.pdf"));
     ASSERT_EQ(ours.size(), theirs.size());
@@ -288,7 +281,7 @@ TEST(PdfWriter, FontsAreEmbeddedSubsetsWithTheirCharacters)
     QTemporaryDir dir;
     const QString file = dir.filePath("ours.pdf");
     writeOurs(textPage(), file);
-    const QString fonts = QString::fromUtf8(run("pdffonts", {file}));
+    const QString fonts = QString::fromUtf8(toolOutput("pdffonts", {file}));
     QStringList faces = {"LiberationSans", "LiberationSans-Bold", "LiberationSans-Italic"};
     if (QFontDatabase::hasFamily("DejaVu Sans"))
         faces << "DejaVuSans"; // the fallback of a character Liberation lacks
@@ -298,7 +291,7 @@ TEST(PdfWriter, FontsAreEmbeddedSubsetsWithTheirCharacters)
             << face.toStdString() << "\n"
             << fonts.toStdString();
     EXPECT_LT(QFile(file).size(), 60 * 1024);
-    EXPECT_TRUE(QString::fromUtf8(run("pdfinfo", {file}))
+    EXPECT_TRUE(QString::fromUtf8(toolOutput("pdfinfo", {file}))
                     .contains(QRegularExpression(QStringLiteral("Title:\\s+Conferência\n"))));
 }
 
