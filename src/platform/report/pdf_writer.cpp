@@ -209,7 +209,10 @@ void PdfWriter::page(const Document &document, const Page &page)
             content.path(path, item.filled, item.pen);
             break;
         }
-        case PageItem::Kind::Image: content.image(d->image(document.image(item.image)), r); break;
+        case PageItem::Kind::Image:
+            if (const QImage &picture = document.image(item.image); !picture.isNull())
+                content.image(d->image(picture), r);
+            break;
         }
     }
     d->addPage(content);
