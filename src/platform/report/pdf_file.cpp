@@ -8,14 +8,6 @@
 
 namespace rpt::pdf {
 
-namespace {
-
-// zlib's level 1: a report's content streams repeat a few operators and
-// fonts, so the fastest level keeps most of the gain at a third of the time.
-constexpr int compressionLevel = 1;
-
-} // namespace
-
 File::File(QIODevice &out) : m_out(out)
 {
     // The comment's bytes above 127 tell transfer programs the file is binary.
@@ -41,15 +33,14 @@ void File::object(int id, const QByteArray &body)
     write("\nendobj\n");
 }
 
-void File::stream(int id, const QByteArray &entries, const QByteArray &data, bool compress)
+void File::stream(int id, const QByteArray &entries, const QByteArray &data, Packing packing)
 {
     // qCompress gives a zlib stream behind four bytes of length.
-    const QByteArray packed = compress ? qCompress(data, compressionLevel).mid(4) : QByteArray();
-    const QByteArray &bytes = compress ? packed : data;
+    const QByteArray packed = qCompress(data, packing == Packing::Fast ? 1 : 9).mid(4);
     begin(id);
-    write("<<" + entries + (compress ? " /Filter /FlateDecode" : "") + " /Length "
-          + QByteArray::number(bytes.size()) + " >>\nstream\n");
-    write(bytes);
+    write("<<" + entries + " /Filter /FlateDecode /Length " + QByteArray::number(packed.size())
+          + " >>\nstream\n");
+    write(packed);
     write("\nendstream\nendobj\n");
 }
 

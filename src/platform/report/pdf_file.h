@@ -22,10 +22,15 @@ public:
     int reserve();
     // `body` is the object's value: a dictionary, an array, a number...
     void object(int id, const QByteArray &body);
-    // A stream object: `entries` are the dictionary's entries besides its
-    // length and filter. Compressed unless `compressed` is false (data
-    // already compressed, such as a JPEG).
-    void stream(int id, const QByteArray &entries, const QByteArray &data, bool compress = true);
+    // How hard a stream is compressed: pages at zlib's fastest level (a
+    // report's content repeats a few operators, so it keeps most of the
+    // gain at a third of the time); what is written once per file (font
+    // programs) at its best.
+    enum class Packing { Fast, Small };
+    // A compressed stream object: `entries` are the dictionary's entries
+    // besides its length and filter.
+    void stream(int id, const QByteArray &entries, const QByteArray &data,
+                Packing packing = Packing::Fast);
     // The cross-reference table and the trailer; the file is whole after it.
     void finish(int catalog, int info);
 

@@ -223,7 +223,8 @@ void Fonts::writeFace(Face &f)
     int fontFile = 0;
     if (!program.isEmpty()) {
         fontFile = m_file.reserve();
-        m_file.stream(fontFile, " /Length1 " + QByteArray::number(program.size()), program);
+        m_file.stream(fontFile, " /Length1 " + QByteArray::number(program.size()), program,
+                      File::Packing::Small);
     }
 
     // Metrics in 1/1000 of the em, as a font descriptor gives them.
@@ -288,7 +289,8 @@ void Fonts::writeFace(Face &f)
                   "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
                   "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
                   "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n"
-                      + map + "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n");
+                      + map + "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n",
+                  File::Packing::Small);
 }
 
 void Fonts::writeResource(const Resource &r)

@@ -2,10 +2,10 @@
 // system font costs hundreds of kB per face in every file; the outlines
 // ('glyf') are most of it, and a report draws a few dozen of them. The
 // subset drops the outlines of the glyphs not drawn but keeps every glyph
-// id where it was, so the PDF font maps codes to glyph ids one to one and
-// the tables indexed by glyph id ('hmtx') stay as they are. Only the tables
-// a PDF TrueType font program needs are written; the hinting programs and
-// 'OS/2' go along when present.
+// id where it was, so the PDF font maps codes to glyph ids one to one; the
+// font ends at the last glyph kept. Only the tables a PDF TrueType font
+// program needs are written; the hinting programs and 'OS/2' go along
+// when present.
 //
 // The fonts come from the user's system: every read is bounds-checked, and
 // tables that do not read as TrueType give an empty result.
@@ -236,11 +236,18 @@ QByteArray subset(const FontTableReader &table, const QList<quint32> &glyphs)
             picker.keep(int(glyph));
     }
 
+    // The font ends at the last glyph kept: the tables indexed by glyph id
+    // ('loca', 'hmtx') would otherwise hold thousands of empty entries.
+    int count = 1;
+    for (int glyph = 0; glyph < glyphCount; ++glyph)
+        if (picker.isKept(glyph))
+            count = glyph + 1;
+
     // Offsets in the long form: a subset may well outgrow the short one's
     // 128 kB when its glyphs are many and large.
     QByteArray newGlyf;
     QByteArray newLoca;
-    for (int glyph = 0; glyph < glyphCount; ++glyph) {
+    for (int glyph = 0; glyph < count; ++glyph) {
         appendU32(newLoca, quint32(newGlyf.size()));
         if (picker.isKept(glyph)) {
             newGlyf.append(picker.outline(glyph));
@@ -251,9 +258,23 @@ QByteArray subset(const FontTableReader &table, const QList<quint32> &glyphs)
     qToBigEndian(quint16(1), head.data() + headIndexToLocFormat);
     qToBigEndian(quint32(0), head.data() + headCheckSumAdjustment);
 
+    // Metrics of the glyphs up to `count`: whole ones for the first
+    // `longMetrics`, then left side bearings, as 'hmtx' holds them.
+    const int newLongMetrics = std::min<int>(longMetrics, count);
+    const qsizetype bearings = qsizetype(longMetrics) * 4;
+    const qsizetype bearingsNeeded = bearings + qsizetype(count - newLongMetrics) * 2;
+    if (hmtx.size() < bearingsNeeded)
+        throw Malformed{};
+    QByteArray newHmtx = hmtx.left(qsizetype(newLongMetrics) * 4);
+    newHmtx.append(hmtx.mid(bearings, bearingsNeeded - bearings));
+    QByteArray newMaxp = maxp;
+    QByteArray newHhea = hhea;
+    qToBigEndian(quint16(count), newMaxp.data() + maxpNumGlyphs);
+    qToBigEndian(quint16(newLongMetrics), newHhea.data() + hheaNumberOfHMetrics);
+
     std::vector<std::pair<QByteArray, QByteArray>> tables = {
         {"glyf", newGlyf}, {"loca", newLoca}, {"head", head},
-        {"maxp", maxp},    {"hhea", hhea},    {"hmtx", hmtx},
+        {"maxp", newMaxp}, {"hhea", newHhea}, {"hmtx", newHmtx},
     };
     for (const char *optional : {"cvt ", "fpgm", "prep", "OS/2"}) {
         QByteArray data = table(optional);

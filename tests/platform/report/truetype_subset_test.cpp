@@ -311,11 +311,29 @@ TEST(TrueTypeSubset, KeepsTheGlyphsAskedForAndTheirComponents)
                 << "the tables a PDF font program needs, no more";
             EXPECT_EQ(qFromBigEndian<quint16>(subset["head"].constData() + 50), 1)
                 << "loca in the long form";
-            for (const char *same : {"hhea", "maxp", "hmtx", "cvt ", "fpgm", "prep"})
+            for (const char *same : {"cvt ", "fpgm", "prep"})
                 EXPECT_EQ(subset[same], original[same]) << same;
+            // The font ends at the last glyph kept or asked for (one
+            // without outline, a space, still has its metrics), its
+            // metrics the original's up to there.
+            const auto u16At = [](const QByteArray &table, int offset) {
+                return int(qFromBigEndian<quint16>(table.constData() + offset));
+            };
+            int count = *c.kept.rbegin() + 1;
+            for (quint32 glyph : c.glyphs)
+                if (glyph < quint32(u16At(original["maxp"], 4)))
+                    count = std::max(count, int(glyph) + 1);
+            EXPECT_EQ(u16At(subset["maxp"], 4), count);
+            const int longMetrics = std::min(u16At(original["hhea"], 34), count);
+            EXPECT_EQ(u16At(subset["hhea"], 34), longMetrics);
+            EXPECT_EQ(subset["hhea"].left(34), original["hhea"].left(34));
+            const QByteArray &hmtx = original["hmtx"];
+            const qsizetype bearings = qsizetype(u16At(original["hhea"], 34)) * 4;
+            EXPECT_EQ(subset["hmtx"],
+                      hmtx.left(longMetrics * 4) + hmtx.mid(bearings, (count - longMetrics) * 2));
             const std::vector<QByteArray> before = outlines(original);
             const std::vector<QByteArray> after = outlines(subset);
-            ASSERT_EQ(after.size(), before.size());
+            ASSERT_EQ(after.size(), std::size_t(count));
             std::set<int> kept;
             for (size_t glyph = 0; glyph < after.size(); ++glyph) {
                 if (after[glyph].isEmpty())
