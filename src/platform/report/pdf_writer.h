@@ -1,10 +1,10 @@
 // Writes a run's pages to a PDF file of our own making, page by page as
-// they are finished. Each text is one positioned string of glyph ids (the
-// fonts' widths are the advances the layout used), so a long report's file
-// is written several times faster and smaller than through QPdfWriter,
-// which positions every glyph on its own; the glyphs land where the
-// screen and the printer draw them. Fonts are embedded as subsets of the
-// glyphs drawn, with their characters for text extraction.
+// they are finished. Each text is one string of glyph ids placed once, its
+// glyphs moved by the fonts' widths and a small adjustment each, so a long
+// report's file is written several times faster than through QPdfWriter,
+// which writes a positioning operator and a string per glyph; the glyphs
+// land where the screen and the printer draw them. Fonts are embedded as
+// subsets of the glyphs drawn, with their characters for text extraction.
 #pragma once
 
 #include "page_model.h"
