@@ -56,6 +56,22 @@ QRectF toUnits(const QRectF &r)
                   r.height() * unitsPerMm);
 }
 
+// Now in UTC as PDF dates are written (YYYYMMDDHHmmSS), digits whatever
+// the locale.
+QByteArray creationDate()
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    QByteArray out;
+    for (const auto &[value, width] : {std::pair{now.date().year(), 4},
+                                       {now.date().month(), 2},
+                                       {now.date().day(), 2},
+                                       {now.time().hour(), 2},
+                                       {now.time().minute(), 2},
+                                       {now.time().second(), 2}})
+        out += QByteArray::number(value).rightJustified(width, '0');
+    return out;
+}
+
 // Image rows without Qt's padding to whole words.
 QByteArray packedRows(const QImage &image, int bytesPerPixel)
 {
@@ -251,11 +267,9 @@ void PdfWriter::finish()
     d->file.object(catalog,
                    "<< /Type /Catalog /Pages " + QByteArray::number(d->pageTree) + " 0 R >>");
     const int info = d->file.reserve();
-    d->file.object(info,
-                   "<< /Title " + pdf::textString(d->setup.documentName) + " /Creator "
-                       + pdf::textString(QStringLiteral("Relatório")) + " /CreationDate (D:"
-                       + QDateTime::currentDateTimeUtc().toString(u"yyyyMMddHHmmss").toLatin1()
-                       + "Z) >>");
+    d->file.object(info, "<< /Title " + pdf::textString(d->setup.documentName) + " /Creator "
+                             + pdf::textString(QStringLiteral("Relatório"))
+                             + " /CreationDate (D:" + creationDate() + "Z) >>");
     d->file.finish(catalog, info);
 }
 
