@@ -89,29 +89,23 @@ void writePdf(Generation &generation, const QString &fileName, bool releasePages
     // next ones (see page_writer_thread.h); everything that draws lives on
     // that thread.
     std::optional<PdfWriter> writer;
+    // The writer's errors (a full disk) name the file.
+    const auto naming = [&failure](auto &&step) {
+        try {
+            step();
+        } catch (const std::runtime_error &error) {
+            throw failure(QString::fromUtf8(error.what()));
+        }
+    };
     PageWriterThread::Steps steps;
     const PageSetup setup = generation.document().setup;
-    steps.begin = [&] {
-        try {
-            writer.emplace(file, setup);
-        } catch (const std::runtime_error &error) {
-            throw failure(QString::fromUtf8(error.what()));
-        }
-    };
+    steps.begin = [&] { naming([&] { writer.emplace(file, setup); }); };
     steps.page = [&](const Document &document, const Page &page) {
-        try {
-            writer->page(document, page);
-        } catch (const std::runtime_error &error) {
-            throw failure(QString::fromUtf8(error.what()));
-        }
+        naming([&] { writer->page(document, page); });
     };
     steps.end = [&](bool complete) {
-        try {
-            if (complete)
-                writer->finish();
-        } catch (const std::runtime_error &error) {
-            throw failure(QString::fromUtf8(error.what()));
-        }
+        if (complete)
+            naming([&] { writer->finish(); });
         writer.reset();
     };
     Document &document = generation.document();

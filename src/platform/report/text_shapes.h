@@ -55,7 +55,8 @@ public:
 
     // What draw() draws, for a device that places glyphs itself: the shaped
     // lines of `text`, each line starting at lineLeft() and the text's top.
-    // Underlined or struck-out fonts are not shaped here (see decorated()).
+    // An underline or strike-out is not part of the shape: such a device
+    // draws it itself (see decorated()).
     const Shape &shape(int slot, const QString &text);
     static qreal lineLeft(const QRectF &box, int align, qreal advance);
     bool decorated(int slot) const;
