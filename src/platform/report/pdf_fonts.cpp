@@ -1,6 +1,7 @@
 #include "pdf_fonts.h"
 
 #include "pdf_file.h"
+#include "truetype_from_outlines.h"
 #include "truetype_subset.h"
 
 #include <QGlyphRun>
@@ -15,6 +16,8 @@ struct Fonts::Face {
     QRawFont raw; // at the first size drawn
     QByteArray baseFont;
     bool embeddable = false;
+    // Outlines in 'glyf' are subset; others (CFF) are redrawn as TrueType.
+    bool trueType = false;
     bool bold = false;
     std::vector<bool> used;        // by glyph id
     std::vector<char32_t> unicode; // by glyph id; 0 while unknown
@@ -110,7 +113,9 @@ Fonts::Face &Fonts::face(const QRawFont &font)
     auto f = std::make_unique<Face>();
     f->raw = font;
     f->baseFont = subsetTag(m_faces.size()) + '+' + postScriptName(font);
-    f->embeddable = !font.fontTable("glyf").isEmpty() && !font.fontTable("loca").isEmpty();
+    f->trueType = !font.fontTable("glyf").isEmpty() && !font.fontTable("loca").isEmpty();
+    f->embeddable = f->trueType || !font.fontTable("CFF ").isEmpty()
+                    || !font.fontTable("CFF2").isEmpty();
     // OS/2's selection flags, else the head table's style bits, as font
     // renderers read them.
     const QByteArray os2 = font.fontTable("OS/2");
@@ -219,7 +224,8 @@ void Fonts::writeFace(Face &f)
     for (std::size_t g = 0; g < f.used.size(); ++g)
         if (f.used[g])
             glyphs.append(quint32(g));
-    const QByteArray program = trueTypeSubset(f.raw, glyphs);
+    const QByteArray program =
+        f.trueType ? trueTypeSubset(f.raw, glyphs) : trueTypeFromOutlines(f.raw, glyphs);
     int fontFile = 0;
     if (!program.isEmpty()) {
         fontFile = m_file.reserve();
