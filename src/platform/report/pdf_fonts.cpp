@@ -16,7 +16,8 @@ struct Fonts::Face {
     QRawFont raw; // at the first size drawn
     QByteArray baseFont;
     bool embeddable = false;
-    // Outlines in 'glyf' are subset; others (CFF) are redrawn as TrueType.
+    // Outlines in 'glyf' are subset; others (CFF, Type 1) are redrawn as
+    // TrueType.
     bool trueType = false;
     bool bold = false;
     std::vector<bool> used;        // by glyph id
@@ -114,8 +115,10 @@ Fonts::Face &Fonts::face(const QRawFont &font)
     f->raw = font;
     f->baseFont = subsetTag(m_faces.size()) + '+' + postScriptName(font);
     f->trueType = !font.fontTable("glyf").isEmpty() && !font.fontTable("loca").isEmpty();
-    f->embeddable = f->trueType || !font.fontTable("CFF ").isEmpty()
-                    || !font.fontTable("CFF2").isEmpty();
+    // A face of other outlines: CFF, or Type 1, which has no tables at all
+    // (fontconfig may give a Type 1 file where an OpenType one of the same
+    // face is installed too).
+    f->embeddable = f->trueType || hasOutlines(font);
     // OS/2's selection flags, else the head table's style bits, as font
     // renderers read them.
     const QByteArray os2 = font.fontTable("OS/2");

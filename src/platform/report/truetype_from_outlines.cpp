@@ -257,16 +257,28 @@ qint16 i16At(const QByteArray &table, qsizetype at, qint16 otherwise)
     return at + 2 <= table.size() ? qFromBigEndian<qint16>(table.constData() + at) : otherwise;
 }
 
-// Whether any glyph of the face has an outline.
-bool hasOutlines(const QRawFont &design, int glyphCount)
+// The face's glyph count from its 'maxp' table; a face without one (a
+// Type 1 face) may have as many as a glyph id numbers.
+int glyphCountOf(const QRawFont &font)
 {
-    for (int g = 0; g < glyphCount; ++g)
-        if (!design.pathForGlyph(quint32(g)).isEmpty())
-            return true;
-    return false;
+    const QByteArray maxp = font.fontTable("maxp");
+    return maxp.size() >= 6 ? qFromBigEndian<quint16>(maxp.constData() + 4) : maxGlyphs;
 }
 
 } // namespace
+
+bool hasOutlines(const QRawFont &font)
+{
+    if (!font.isValid())
+        return false;
+    // Glyph 0 may be empty, and so may a few after it; the first glyph
+    // with an outline is found soon in a face that has any.
+    const int count = glyphCountOf(font);
+    for (int g = 0; g < count; ++g)
+        if (!font.pathForGlyph(quint32(g)).isEmpty())
+            return true;
+    return false;
+}
 
 QByteArray trueTypeGlyph(const QPainterPath &outline)
 {
@@ -289,10 +301,7 @@ QByteArray trueTypeFromOutlines(const QRawFont &font, const QList<quint32> &glyp
 
     const QByteArray sourceHead = font.fontTable("head");
     const QByteArray sourceHhea = font.fontTable("hhea");
-    const QByteArray sourceMaxp = font.fontTable("maxp");
-    const int glyphCount = sourceMaxp.size() >= 6
-                               ? qFromBigEndian<quint16>(sourceMaxp.constData() + 4)
-                               : maxGlyphs;
+    const int glyphCount = glyphCountOf(font);
     if (glyphCount == 0)
         return {};
 
@@ -346,7 +355,7 @@ QByteArray trueTypeFromOutlines(const QRawFont &font, const QList<quint32> &glyp
     appendU32(loca, quint32(glyf.size()));
     // Glyphs drawn without ink (spaces) still make a font; a face with no
     // outline anywhere makes none.
-    if (!anyOutline && !hasOutlines(design, glyphCount))
+    if (!anyOutline && !hasOutlines(font))
         return {};
 
     QByteArray head;

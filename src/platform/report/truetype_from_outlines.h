@@ -16,6 +16,10 @@ namespace rpt {
 // ends at the last of them. Empty when the face gives no outlines at all.
 QByteArray trueTypeFromOutlines(const QRawFont &font, const QList<quint32> &glyphs);
 
+// Whether any glyph of the face has an outline to draw such a program from
+// (a CFF or Type 1 face has; a face with no glyph outlines has not).
+bool hasOutlines(const QRawFont &font);
+
 // One glyph of such a program (its 'glyf' entry) from a path in design
 // units, y downwards as Qt draws; empty for an empty path and for one a
 // TrueType glyph cannot hold (coordinates past 16 bits, more than 65,535

@@ -8,6 +8,7 @@
 #include "platform/report/truetype_from_outlines.h"
 
 #include <QDirIterator>
+#include <QtMath>
 #include <QPainterPath>
 #include <QRawFont>
 #include <QStandardPaths>
@@ -63,6 +64,31 @@ double agreement(const QPainterPath &a, const QPainterPath &b)
     return double(same) / (steps * steps);
 }
 
+// How closely `b` follows `a`'s outline: of the pairs of points 1.5 units
+// either side of it, one inside and one outside `a`, the share that `b`
+// fills alike. A curve drawn more than 1.5 units off changes many; the
+// few pairs across a sharp corner may differ either way.
+double edgeAgreement(const QPainterPath &a, const QPainterPath &b)
+{
+    const int samples = 400;
+    int pairs = 0;
+    int same = 0;
+    for (int i = 0; i < samples; ++i) {
+        const qreal t = (i + 0.5) / samples;
+        const QPointF p = a.pointAtPercent(t);
+        const qreal angle = qDegreesToRadians(a.angleAtPercent(t));
+        // Qt's angles run counter-clockwise with y downwards.
+        const QPointF normal(std::sin(angle) * 1.5, std::cos(angle) * 1.5);
+        const QPointF one = p + normal;
+        const QPointF other = p - normal;
+        if (a.contains(one) == a.contains(other))
+            continue;
+        ++pairs;
+        same += b.contains(one) == a.contains(one) && b.contains(other) == a.contains(other);
+    }
+    return pairs ? double(same) / pairs : 0;
+}
+
 TEST(TrueTypeFromOutlines, DrawsTheAskedGlyphsOfACffFaceAsTheFaceDoes)
 {
     const QString path = cffFace();
@@ -112,6 +138,7 @@ TEST(TrueTypeFromOutlines, DrawsTheAskedGlyphsOfACffFaceAsTheFaceDoes)
         EXPECT_NEAR(a.right(), e.right(), 2);
         EXPECT_NEAR(a.bottom(), e.bottom(), 2);
         EXPECT_GE(agreement(expected, actual), 0.99);
+        EXPECT_GE(edgeAgreement(expected, actual), 0.99);
     }
     EXPECT_GT(inked, 20);
     for (const quint32 glyph : notAsked) {
