@@ -151,12 +151,8 @@ std::vector<Contour> contoursOf(const QPainterPath &path)
     for (int i = 0; i < path.elementCount(); ++i) {
         const QPainterPath::Element e = path.elementAt(i);
         switch (e.type) {
-        case QPainterPath::MoveToElement:
-            builder.moveTo(e);
-            break;
-        case QPainterPath::LineToElement:
-            builder.add(e, true);
-            break;
+        case QPainterPath::MoveToElement: builder.moveTo(e); break;
+        case QPainterPath::LineToElement: builder.add(e, true); break;
         case QPainterPath::CurveToElement:
             if (i + 2 >= path.elementCount())
                 throw TooLarge{}; // a curve without its end: no sound outline
@@ -164,8 +160,7 @@ std::vector<Contour> contoursOf(const QPainterPath &path)
             i += 2;
             current = path.elementAt(i);
             continue;
-        case QPainterPath::CurveToDataElement:
-            break;
+        case QPainterPath::CurveToDataElement: break;
         }
         current = e;
     }
@@ -317,8 +312,7 @@ QByteArray trueTypeFromOutlines(const QRawFont &font, const QList<quint32> &glyp
     QList<quint32> ids;
     for (int g = 0; g < count; ++g)
         ids.append(quint32(g));
-    const QList<QPointF> advances =
-        design.advancesForGlyphIndexes(ids, QRawFont::UseDesignMetrics);
+    const QList<QPointF> advances = design.advancesForGlyphIndexes(ids, QRawFont::UseDesignMetrics);
 
     QByteArray glyf, loca, hmtx;
     int xMin = 0, yMin = 0, xMax = 0, yMax = 0;
@@ -326,7 +320,8 @@ QByteArray trueTypeFromOutlines(const QRawFont &font, const QList<quint32> &glyp
     std::size_t pointsMax = 0, contoursMax = 0;
     bool anyOutline = false;
     for (int g = 0; g < count; ++g) {
-        const Glyph glyph = kept[std::size_t(g)] ? glyphOf(design.pathForGlyph(quint32(g))) : Glyph{};
+        const Glyph glyph =
+            kept[std::size_t(g)] ? glyphOf(design.pathForGlyph(quint32(g))) : Glyph{};
         const double a = g < advances.size() ? advances[g].x() : 0;
         const int advance = std::isfinite(a) ? int(std::clamp(std::lround(a), 0L, 65535L)) : 0;
         appendU32(loca, quint32(glyf.size()));
@@ -396,8 +391,8 @@ QByteArray trueTypeFromOutlines(const QRawFont &font, const QList<quint32> &glyp
     appendU16(maxp, quint16(count));
     appendU16(maxp, quint16(pointsMax));
     appendU16(maxp, quint16(contoursMax));
-    appendU32(maxp, 0);  // maxCompositePoints, maxCompositeContours
-    appendU16(maxp, 2);  // maxZones
+    appendU32(maxp, 0);           // maxCompositePoints, maxCompositeContours
+    appendU16(maxp, 2);           // maxZones
     maxp += QByteArray(16, '\0'); // no instructions: no twilight points, storage, functions
 
     // Version 3: no glyph names, which the face's own table would give for

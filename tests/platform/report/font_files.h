@@ -87,7 +87,7 @@ inline std::string fontFileFault(const QByteArray &file, Tables *tables)
 // A one-page PDF file drawing `glyphs` of `fontFile`, a TrueType font
 // program embedded as a CID font whose codes are glyph ids.
 inline QByteArray pdfDrawing(const QByteArray &fontFile, const QList<quint32> &glyphs,
-                      const QList<QPointF> &advances)
+                             const QList<QPointF> &advances)
 {
     QByteArray codes, widths;
     for (qsizetype i = 0; i < glyphs.size(); ++i) {

@@ -1,5 +1,5 @@
-// TrueType programs made from a CFF face's outlines draw the glyphs asked
-// for as the face draws them, with the face's advances, leave the others
+// TrueType programs made from a CFF or Type 1 face's outlines draw the glyphs
+// asked for as the face draws them, with the face's advances, leave the others
 // empty, and load in Qt and poppler; outlines no TrueType glyph can hold
 // give no glyph, and a face without outlines no program.
 #include "font_files.h"
@@ -8,11 +8,11 @@
 #include "platform/report/truetype_from_outlines.h"
 
 #include <QDirIterator>
-#include <QtMath>
 #include <QPainterPath>
 #include <QRawFont>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QtMath>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,7 +29,8 @@ const QString text = QStringLiteral("Conferência de Expedição – Ação ÃÕ
 // fonts are installed, else the first such face found.
 QString cffFace()
 {
-    const QString nimbus = QStringLiteral("/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf");
+    const QString nimbus =
+        QStringLiteral("/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf");
     if (QFile::exists(nimbus))
         return nimbus;
     for (QDirIterator it(QStringLiteral("/usr/share/fonts"), {QStringLiteral("*.otf")}, QDir::Files,
@@ -89,14 +90,24 @@ double edgeAgreement(const QPainterPath &a, const QPainterPath &b)
     return pairs ? double(same) / pairs : 0;
 }
 
-TEST(TrueTypeFromOutlines, DrawsTheAskedGlyphsOfACffFaceAsTheFaceDoes)
+// Type 1 faces have cubic outlines too, and no tables at all (no glyph
+// count, no metrics tables): Qt may draw a face from its Type 1 file.
+QString type1Face()
 {
-    const QString path = cffFace();
-    SKIP_WITHOUT_CFF_FACE(path);
+    for (const char *path : {"/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1",
+                             "/usr/share/fonts/X11/Type1/NimbusSans-Regular.pfb"})
+        if (QFile::exists(QString::fromLatin1(path)))
+            return QString::fromLatin1(path);
+    return {};
+}
+
+void drawsTheAskedGlyphsAsTheFaceDoes(const QString &path)
+{
     // The face as a report draws it, at an ordinary size: the program is
     // in design units whatever the size.
     const QRawFont drawn(path, 16);
     ASSERT_TRUE(drawn.isValid());
+    EXPECT_TRUE(hasOutlines(drawn));
     const int em = int(drawn.unitsPerEm());
     const QRawFont face(path, em, QFont::PreferNoHinting);
     const QList<quint32> glyphs = face.glyphIndexesForString(text);
@@ -114,7 +125,8 @@ TEST(TrueTypeFromOutlines, DrawsTheAskedGlyphsOfACffFaceAsTheFaceDoes)
     loaded.loadFromData(program, em, QFont::PreferNoHinting);
     ASSERT_TRUE(loaded.isValid());
     EXPECT_EQ(loaded.unitsPerEm(), em);
-    const QList<QPointF> advances = face.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics);
+    const QList<QPointF> advances =
+        face.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics);
     const QList<QPointF> loadedAdvances =
         loaded.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics);
     ASSERT_EQ(loadedAdvances.size(), advances.size());
@@ -149,6 +161,19 @@ TEST(TrueTypeFromOutlines, DrawsTheAskedGlyphsOfACffFaceAsTheFaceDoes)
     }
 }
 
+TEST(TrueTypeFromOutlines, DrawsTheAskedGlyphsAsTheFaceDoes)
+{
+    QStringList faces = {cffFace(), type1Face()};
+    faces.removeAll(QString());
+    if (faces.isEmpty())
+        GTEST_SKIP() << "no font with CFF or Type 1 outlines installed (Debian package "
+                        "fonts-urw-base35)";
+    for (const QString &path : faces) {
+        SCOPED_TRACE(path.toStdString());
+        drawsTheAskedGlyphsAsTheFaceDoes(path);
+    }
+}
+
 TEST(TrueTypeFromOutlines, APdfReaderDrawsTheProgram)
 {
     const QString path = cffFace();
@@ -160,10 +185,9 @@ TEST(TrueTypeFromOutlines, APdfReaderDrawsTheProgram)
     const QList<quint32> glyphs = font.glyphIndexesForString(text);
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    const QImage page =
-        rendered(pdfDrawing(trueTypeFromOutlines(font, glyphs), glyphs,
-                            font.advancesForGlyphIndexes(glyphs)),
-                 folder.path());
+    const QImage page = rendered(pdfDrawing(trueTypeFromOutlines(font, glyphs), glyphs,
+                                            font.advancesForGlyphIndexes(glyphs)),
+                                 folder.path());
     ASSERT_FALSE(page.isNull());
     int inked = 0;
     for (int y = 0; y < page.height(); ++y)
@@ -215,8 +239,8 @@ TEST(TrueTypeFromOutlines, AFaceWithoutOutlinesGivesNoProgram)
     head += u16(3) + u16(1000) + QByteArray(16, '\0') + QByteArray(8, '\0');
     head += u16(0) + u16(8) + u16(2) + u16(1) + u16(0);
     const quint16 count = 3;
-    const QByteArray hhea = u32(0x00010000) + u16(800) + u16(quint16(-200)) + QByteArray(26, '\0')
-                            + u16(count);
+    const QByteArray hhea =
+        u32(0x00010000) + u16(800) + u16(quint16(-200)) + QByteArray(26, '\0') + u16(count);
     const QByteArray maxp = u32(0x00010000) + u16(count) + QByteArray(26, '\0');
     QByteArray hmtx, loca;
     for (int g = 0; g < count; ++g)
@@ -232,6 +256,7 @@ TEST(TrueTypeFromOutlines, AFaceWithoutOutlinesGivesNoProgram)
     QRawFont empty;
     empty.loadFromData(file, 12, QFont::PreferDefaultHinting);
     ASSERT_TRUE(empty.isValid());
+    EXPECT_FALSE(hasOutlines(empty));
     EXPECT_TRUE(trueTypeFromOutlines(empty, {0, 1, 2}).isEmpty());
 }
 
