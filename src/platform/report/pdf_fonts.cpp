@@ -5,8 +5,10 @@
 #include "truetype_subset.h"
 
 #include <QGlyphRun>
+#include <QPainterPath>
 #include <QtEndian>
 
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -256,8 +258,22 @@ void Fonts::writeFace(Face &f)
     QByteArray d = "<< /Type /FontDescriptor /FontName /" + f.baseFont + " /Flags "
                    + QByteArray::number(32 | (f.raw.style() != QFont::StyleNormal ? 64 : 0))
                    + " /FontBBox [";
-    for (int offset : {36, 38, 40, 42}) {
-        appendNumber(d, readInt16(head, offset) * 1000 / em);
+    // The face's box from 'head'; a face without one (Type 1) gets the box
+    // of the glyphs drawn.
+    std::array<double, 4> box{};
+    if (head.size() >= 44) {
+        for (std::size_t i = 0; i < box.size(); ++i)
+            box[i] = readInt16(head, qsizetype(36 + 2 * i)) * 1000 / em;
+    } else {
+        QRectF drawn; // y downwards
+        for (std::size_t g = 0; g < f.used.size(); ++g)
+            if (f.used[g])
+                drawn |= f.raw.pathForGlyph(quint32(g)).boundingRect();
+        box = {drawn.left() * perPixel, -drawn.bottom() * perPixel, drawn.right() * perPixel,
+               -drawn.top() * perPixel};
+    }
+    for (double edge : box) {
+        appendNumber(d, edge);
         d += ' ';
     }
     d += "] /ItalicAngle ";

@@ -282,6 +282,17 @@ TEST(PdfWriter, PagesLookAsQtDrawsThem)
         EXPECT_TRUE(fonts.contains(QRegularExpression(
             "[A-Z]{6}\\+NimbusSans\\S*\\s+CID TrueType\\s+Identity-H\\s+yes\\s+yes\\s+yes")))
             << fonts.toStdString();
+        // Its descriptor has the face's box, whether or not the face has
+        // tables to read it from (a Type 1 face has none).
+        QFile ours(dir.filePath("ours.pdf"));
+        ASSERT_TRUE(ours.open(QIODevice::ReadOnly));
+        const auto box =
+            QRegularExpression(R"(/FontName /[A-Z]{6}\+NimbusSans\S* .*?)"
+                               R"(/FontBBox \[([-\d.]+) ([-\d.]+) ([-\d.]+) ([-\d.]+) \])")
+                .match(QString::fromLatin1(ours.readAll()));
+        ASSERT_TRUE(box.hasMatch());
+        EXPECT_LT(box.captured(1).toDouble(), box.captured(3).toDouble() - 500);
+        EXPECT_LT(box.captured(2).toDouble(), box.captured(4).toDouble() - 500);
     }
 }
 
