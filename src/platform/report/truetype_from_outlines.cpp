@@ -1,10 +1,10 @@
 // TrueType programs made from the outlines Qt draws a face with, for a PDF
-// file to embed a face whose outlines are cubic (CFF): PDF readers take a
-// TrueType program in a CID font with glyph ids as codes, and that is how
-// our PDF files name every glyph. The outlines are taken in design units,
-// their cubic curves split into quadratic ones close enough that the
-// difference stays under a unit of the em, and only the glyphs drawn get
-// theirs; every glyph id stays where it was.
+// file to embed a face whose outlines are cubic (CFF, Type 1): PDF readers
+// take a TrueType program in a CID font with glyph ids as codes, and that
+// is how our PDF files name every glyph. The outlines are taken in design
+// units, their cubic curves split into quadratic ones that stray about a
+// unit of the em at most, and only the glyphs drawn get theirs; every
+// glyph id stays where it was.
 #include "platform/report/truetype_from_outlines.h"
 
 #include "platform/report/sfnt_file.h"
@@ -260,11 +260,19 @@ int glyphCountOf(const QRawFont &font)
     return maxp.size() >= 6 ? qFromBigEndian<quint16>(maxp.constData() + 4) : maxGlyphs;
 }
 
+// The face's em in design units, or 0 when it is outside TrueType's
+// bounds (a bitmap face gives its pixel size).
+int emOf(const QRawFont &font)
+{
+    const int em = font.isValid() ? int(std::lround(font.unitsPerEm())) : 0;
+    return em >= 16 && em <= 16384 ? em : 0;
+}
+
 } // namespace
 
 bool hasOutlines(const QRawFont &font)
 {
-    if (!font.isValid())
+    if (emOf(font) == 0)
         return false;
     // Glyph 0 may be empty, and so may a few after it; the first glyph
     // with an outline is found soon in a face that has any.
@@ -282,11 +290,8 @@ QByteArray trueTypeGlyph(const QPainterPath &outline)
 
 QByteArray trueTypeFromOutlines(const QRawFont &font, const QList<quint32> &glyphs)
 {
-    if (!font.isValid())
-        return {};
-    // TrueType's bounds for the em.
-    const int em = int(std::lround(font.unitsPerEm()));
-    if (em < 16 || em > 16384)
+    const int em = emOf(font);
+    if (em == 0)
         return {};
     // At a pixel an em unit, Qt's outlines and advances are in design units.
     QRawFont design(font);
