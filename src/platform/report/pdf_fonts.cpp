@@ -1,11 +1,14 @@
 #include "pdf_fonts.h"
 
 #include "pdf_file.h"
+#include "truetype_from_outlines.h"
 #include "truetype_subset.h"
 
 #include <QGlyphRun>
+#include <QPainterPath>
 #include <QtEndian>
 
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -15,6 +18,9 @@ struct Fonts::Face {
     QRawFont raw; // at the first size drawn
     QByteArray baseFont;
     bool embeddable = false;
+    // Outlines in 'glyf' are subset; others (CFF, Type 1) are redrawn as
+    // TrueType.
+    bool trueType = false;
     bool bold = false;
     std::vector<bool> used;        // by glyph id
     std::vector<char32_t> unicode; // by glyph id; 0 while unknown
@@ -110,7 +116,11 @@ Fonts::Face &Fonts::face(const QRawFont &font)
     auto f = std::make_unique<Face>();
     f->raw = font;
     f->baseFont = subsetTag(m_faces.size()) + '+' + postScriptName(font);
-    f->embeddable = !font.fontTable("glyf").isEmpty() && !font.fontTable("loca").isEmpty();
+    f->trueType = !font.fontTable("glyf").isEmpty() && !font.fontTable("loca").isEmpty();
+    // A face of other outlines: CFF, or Type 1, which has no tables at all
+    // (fontconfig may give a Type 1 file where an OpenType one of the same
+    // face is installed too).
+    f->embeddable = f->trueType || hasOutlines(font);
     // OS/2's selection flags, else the head table's style bits, as font
     // renderers read them.
     const QByteArray os2 = font.fontTable("OS/2");
@@ -219,7 +229,8 @@ void Fonts::writeFace(Face &f)
     for (std::size_t g = 0; g < f.used.size(); ++g)
         if (f.used[g])
             glyphs.append(quint32(g));
-    const QByteArray program = trueTypeSubset(f.raw, glyphs);
+    const QByteArray program =
+        f.trueType ? trueTypeSubset(f.raw, glyphs) : trueTypeFromOutlines(f.raw, glyphs);
     int fontFile = 0;
     if (!program.isEmpty()) {
         fontFile = m_file.reserve();
@@ -247,8 +258,22 @@ void Fonts::writeFace(Face &f)
     QByteArray d = "<< /Type /FontDescriptor /FontName /" + f.baseFont + " /Flags "
                    + QByteArray::number(32 | (f.raw.style() != QFont::StyleNormal ? 64 : 0))
                    + " /FontBBox [";
-    for (int offset : {36, 38, 40, 42}) {
-        appendNumber(d, readInt16(head, offset) * 1000 / em);
+    // The face's box from 'head'; a face without one (Type 1) gets the box
+    // of the glyphs drawn.
+    std::array<double, 4> box{};
+    if (head.size() >= 44) {
+        for (std::size_t i = 0; i < box.size(); ++i)
+            box[i] = readInt16(head, qsizetype(36 + 2 * i)) * 1000 / em;
+    } else {
+        QRectF drawn; // y downwards
+        for (std::size_t g = 0; g < f.used.size(); ++g)
+            if (f.used[g])
+                drawn |= f.raw.pathForGlyph(quint32(g)).boundingRect();
+        box = {drawn.left() * perPixel, -drawn.bottom() * perPixel, drawn.right() * perPixel,
+               -drawn.top() * perPixel};
+    }
+    for (double edge : box) {
+        appendNumber(d, edge);
         d += ' ';
     }
     d += "] /ItalicAngle ";

@@ -45,7 +45,8 @@ public:
     Fonts &operator=(const Fonts &) = delete;
 
     // The resource for a run's font, or null when the face cannot be
-    // embedded (no TrueType outlines): such glyphs are drawn as outlines.
+    // embedded (no glyph outlines to make its font program of): such
+    // glyphs are drawn as outlines.
     Resource *resource(const QRawFont &font);
     // The width of `glyph` in the resource, in 1/1000 of its size, known
     // from the first time it is drawn.

@@ -11,6 +11,8 @@
 // tables that do not read as TrueType give an empty result.
 #include "platform/report/truetype_subset.h"
 
+#include "platform/report/sfnt_file.h"
+
 #include <QByteArrayView>
 #include <QRawFont>
 #include <QtEndian>
@@ -40,46 +42,9 @@ quint32 readU32(QByteArrayView data, qsizetype at)
     return qFromBigEndian<quint32>(data.data() + at);
 }
 
-void appendU16(QByteArray &out, quint16 value)
-{
-    char bytes[2];
-    qToBigEndian(value, bytes);
-    out.append(bytes, 2);
-}
-
-void appendU32(QByteArray &out, quint32 value)
-{
-    char bytes[4];
-    qToBigEndian(value, bytes);
-    out.append(bytes, 4);
-}
-
-void padTo4(QByteArray &out)
-{
-    out.append((4 - out.size() % 4) % 4, '\0');
-}
-
-// The sum of a table's big-endian 32-bit words, zero-padded at its end.
-quint32 checksum(QByteArrayView data)
-{
-    quint32 sum = 0;
-    qsizetype at = 0;
-    for (; at + 4 <= data.size(); at += 4)
-        sum += qFromBigEndian<quint32>(data.data() + at);
-    if (at < data.size()) {
-        char last[4] = {};
-        std::copy(data.begin() + at, data.end(), last);
-        sum += qFromBigEndian<quint32>(last);
-    }
-    return sum;
-}
-
 // Offsets in 'head'.
-constexpr qsizetype headCheckSumAdjustment = 8;
 constexpr qsizetype headIndexToLocFormat = 50;
 constexpr qsizetype headSize = 54;
-// The whole file's checksum plus checkSumAdjustment makes this.
-constexpr quint32 fileChecksumTarget = 0xB1B0AFBA;
 
 constexpr qsizetype maxpNumGlyphs = 4;
 constexpr qsizetype hheaNumberOfHMetrics = 34;
@@ -170,42 +135,6 @@ private:
     std::vector<State> m_state;
 };
 
-// A font file of `tables`, a list of (tag, data) sorted by tag, with
-// 'head' among them.
-QByteArray fontFile(const std::vector<std::pair<QByteArray, QByteArray>> &tables)
-{
-    const auto count = quint16(tables.size());
-    quint16 entrySelector = 0;
-    while ((2u << entrySelector) <= count)
-        ++entrySelector;
-    const quint16 searchRange = quint16(16u << entrySelector);
-
-    QByteArray file;
-    appendU32(file, 0x00010000); // TrueType outlines
-    appendU16(file, count);
-    appendU16(file, searchRange);
-    appendU16(file, entrySelector);
-    appendU16(file, quint16(count * 16 - searchRange));
-    quint32 offset = 12 + 16 * quint32(count);
-    qsizetype headOffset = 0;
-    for (const auto &[tag, data] : tables) {
-        if (tag == "head")
-            headOffset = offset;
-        file.append(tag);
-        appendU32(file, checksum(data));
-        appendU32(file, offset);
-        appendU32(file, quint32(data.size()));
-        offset += quint32((data.size() + 3) / 4 * 4);
-    }
-    for (const auto &table : tables) {
-        file.append(table.second);
-        padTo4(file);
-    }
-    qToBigEndian(quint32(fileChecksumTarget - checksum(file)),
-                 file.data() + headOffset + headCheckSumAdjustment);
-    return file;
-}
-
 QByteArray subset(const FontTableReader &table, const QList<quint32> &glyphs)
 {
     const QByteArray glyf = table("glyf");
@@ -256,7 +185,6 @@ QByteArray subset(const FontTableReader &table, const QList<quint32> &glyphs)
     }
     appendU32(newLoca, quint32(newGlyf.size()));
     qToBigEndian(quint16(1), head.data() + headIndexToLocFormat);
-    qToBigEndian(quint32(0), head.data() + headCheckSumAdjustment);
 
     // Metrics of the glyphs up to `count`: whole ones for the first
     // `longMetrics`, then left side bearings, as 'hmtx' holds them.
@@ -281,9 +209,7 @@ QByteArray subset(const FontTableReader &table, const QList<quint32> &glyphs)
         if (!data.isEmpty())
             tables.emplace_back(optional, std::move(data));
     }
-    std::sort(tables.begin(), tables.end(),
-              [](const auto &a, const auto &b) { return a.first < b.first; });
-    return fontFile(tables);
+    return sfntFile(std::move(tables));
 }
 
 } // namespace

@@ -231,8 +231,9 @@ TEST(PdfWriter, PagesLookAsQtDrawsThem)
         text(document, {100, 60, 90, 10}, "Sublinhado 123", font(16, true, false, true)));
     page.items.push_back(text(document, {100, 75, 90, 10}, "Vermelho à direita", font(12),
                               Qt::AlignRight, 0xffc00000));
-    // A face without TrueType outlines (a CFF font) goes out as filled
-    // outlines, on a page of its own: they antialias unlike text.
+    // A face without TrueType outlines (a CFF font) goes out as a TrueType
+    // program drawn from its outlines, on a page of its own: its curves,
+    // redrawn, may antialias a pixel apart.
     const bool cff = QFontDatabase::hasFamily("Nimbus Sans");
     if (cff) {
         Page &outlined = document.addPage();
@@ -273,6 +274,25 @@ TEST(PdfWriter, PagesLookAsQtDrawsThem)
         };
         for (int edge = 0; edge < 4; ++edge) // pixels at 60 dpi
             EXPECT_NEAR(edges(ourText)[edge], edges(theirText)[edge], 1) << "edge " << edge;
+        // Text still, which a reader finds and copies, in a face embedded.
+        EXPECT_EQ(toolOutput("pdftotext", {"-f", "2", "-l", "2", dir.filePath("ours.pdf"), "-"})
+                      .trimmed(),
+                  "Nimbus Sans 0123");
+        const QString fonts = QString::fromUtf8(toolOutput("pdffonts", {dir.filePath("ours.pdf")}));
+        EXPECT_TRUE(fonts.contains(QRegularExpression(
+            "[A-Z]{6}\\+NimbusSans\\S*\\s+CID TrueType\\s+Identity-H\\s+yes\\s+yes\\s+yes")))
+            << fonts.toStdString();
+        // Its descriptor has the face's box, whether or not the face has
+        // tables to read it from (a Type 1 face has none).
+        QFile ours(dir.filePath("ours.pdf"));
+        ASSERT_TRUE(ours.open(QIODevice::ReadOnly));
+        const auto box =
+            QRegularExpression(R"(/FontName /[A-Z]{6}\+NimbusSans\S* .*?)"
+                               R"(/FontBBox \[([-\d.]+) ([-\d.]+) ([-\d.]+) ([-\d.]+) \])")
+                .match(QString::fromLatin1(ours.readAll()));
+        ASSERT_TRUE(box.hasMatch());
+        EXPECT_LT(box.captured(1).toDouble(), box.captured(3).toDouble() - 500);
+        EXPECT_LT(box.captured(2).toDouble(), box.captured(4).toDouble() - 500);
     }
 }
 
