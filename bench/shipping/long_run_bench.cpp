@@ -24,7 +24,6 @@
 #include "platform/core/date_format.h"
 #include "platform/report/generator.h"
 #include "platform/report/report.h"
-#include "platform/report/viewer.h"
 #include "platform/ui/background_wait.h"
 
 #include "db/database.h"
@@ -38,6 +37,7 @@
 #include "support/first_paint.h"
 #include "support/measure.h"
 
+#include "preview_viewer.h"
 #include "sqlite_alone.h"
 
 #include <QApplication>
@@ -134,28 +134,13 @@ struct Bench {
     erpdb::Query detail;
     erpdb::Query summary;
     shipping::ShippingRun run{layouts, detail, summary};
-    rpt::Viewer viewer;
-    std::unique_ptr<bench::PaintWatch> paints;
+    PreviewViewer preview;
+    rpt::Viewer &viewer = preview.viewer;
 
     Bench()
     {
         detail.setDatabaseName("Data_Base");
         summary.setDatabaseName("Data_Base");
-        viewer.resize(1000, 800);
-        bench::showExposed(viewer);
-        paints = std::make_unique<bench::PaintWatch>(viewer.scrollBox()->widget());
-        QObject::connect(&viewer, &rpt::Viewer::pageChange, [this] { paints->reset(); });
-    }
-
-    // Runs `report` in the viewer until its first page is painted.
-    void showFirstPage(rpt::Report &report)
-    {
-        viewer.setReport(&report);
-        paints->reset();
-        report.print();
-        bench::processEventsUntil([&] { return viewer.currentPage() != nullptr; },
-                                  "the first page");
-        paints->waitForPaint();
     }
 
     struct ViewerRun {
@@ -181,7 +166,7 @@ struct Bench {
         state = std::move(s);
         shipping::RunOutput output;
         output.preview = [&](rpt::Report &report) {
-            showFirstPage(report);
+            preview.showFirstPage(report);
             result.firstPageMs = bench::cpuMs() - start;
             result.firstPageWallMs = static_cast<double>(wall.nsecsElapsed()) / 1e6;
             if (!toTheEnd)
@@ -249,7 +234,7 @@ struct Bench {
             stop(QStringLiteral("no rows"));
         rpt::Report &report = run.report(plan.report);
         report.setDeviceType(rpt::DeviceScreen);
-        showFirstPage(report);
+        preview.showFirstPage(report);
         result.worstLatencyMs = probe.stop();
         result.firstPageMs = static_cast<double>(wall.nsecsElapsed()) / 1e6;
         viewer.setReport(nullptr);

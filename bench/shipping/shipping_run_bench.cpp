@@ -20,7 +20,6 @@
 
 #include "platform/core/date_format.h"
 #include "platform/report/report.h"
-#include "platform/report/viewer.h"
 
 #include "db/database.h"
 #include "db/datetime.h"
@@ -36,6 +35,7 @@
 #include "support/first_paint.h"
 #include "support/measure.h"
 
+#include "preview_viewer.h"
 #include "sqlite_alone.h"
 
 #include <QApplication>
@@ -104,18 +104,13 @@ struct Bench {
     erpdb::Query detail;
     erpdb::Query summary;
     shipping::ShippingRun run{layouts, detail, summary};
-    rpt::Viewer viewer;
-    std::unique_ptr<bench::PaintWatch> paints;
+    PreviewViewer preview;
+    rpt::Viewer &viewer = preview.viewer;
 
     Bench()
     {
         detail.setDatabaseName("Data_Base");
         summary.setDatabaseName("Data_Base");
-        viewer.resize(1000, 800);
-        bench::showExposed(viewer);
-        paints = std::make_unique<bench::PaintWatch>(viewer.scrollBox()->widget());
-        // Paints before the page shows (the empty view) do not count.
-        QObject::connect(&viewer, &rpt::Viewer::pageChange, [this] { paints->reset(); });
     }
 
     // Click to first page: what B_ImprimeClick does before the preview
@@ -125,19 +120,7 @@ struct Bench {
         const double start = bench::cpuMs();
         state = std::move(s);
         shipping::RunOutput output;
-        output.preview = [&](rpt::Report &report) {
-            viewer.setReport(&report);
-            paints->reset();
-            report.print();
-            // The page is made between events; its paint follows its showing.
-            bench::processEventsUntil([&] { return viewer.currentPage() != nullptr; },
-                                      "the first page");
-            paints->waitForPaint();
-            if (!viewer.currentPage()) {
-                std::fprintf(stderr, "the viewer shows no page\n");
-                std::exit(1);
-            }
-        };
+        output.preview = [&](rpt::Report &report) { preview.showFirstPage(report); };
         stopUnlessSent(shipping::runToOutput(run, state, output));
         const double ms = cpuMsSince(start);
         viewer.setReport(nullptr);

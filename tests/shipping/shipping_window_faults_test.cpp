@@ -82,13 +82,6 @@ protected:
         return accept.acted() && file.open(QIODevice::ReadOnly) && file.size() > 0;
     }
 
-    static std::set<QWidget *> topLevels()
-    {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        const QWidgetList widgets = QApplication::topLevelWidgets();
-        return {widgets.begin(), widgets.end()};
-    }
-
     QTemporaryDir m_dir;
 };
 

@@ -19,6 +19,7 @@
 #include "db/database.h"
 #include "db/query.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QPointer>
 #include <QTest>
@@ -28,6 +29,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace shipping_test {
@@ -233,6 +235,15 @@ private:
 class ShippingWindowRun : public ShippingWindow {
 protected:
     void SetUp() override { openWindow(); }
+
+    // The top-level windows, once those closed have been deleted: a test
+    // compares them before and after to find a window a run left open.
+    static std::set<QWidget *> topLevels()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const QWidgetList widgets = QApplication::topLevelWidgets();
+        return {widgets.begin(), widgets.end()};
+    }
 };
 
 } // namespace shipping_test

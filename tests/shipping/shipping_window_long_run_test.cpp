@@ -42,13 +42,6 @@ protected:
         return QTest::qWaitFor([window] { return !window->ppViewer1->running(); }, 120000);
     }
 
-    static std::set<QWidget *> topLevels()
-    {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        const QWidgetList widgets = QApplication::topLevelWidgets();
-        return {widgets.begin(), widgets.end()};
-    }
-
     ui::testing::CursorRecorder cursors;
 };
 

@@ -66,13 +66,6 @@ protected:
         return shown;
     }
 
-    static std::set<QWidget *> topLevels()
-    {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        const QWidgetList widgets = QApplication::topLevelWidgets();
-        return {widgets.begin(), widgets.end()};
-    }
-
     ui::testing::CursorRecorder cursors;
 };
 
